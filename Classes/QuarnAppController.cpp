@@ -110,9 +110,17 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
                                      w = screen ? screen->GetWidth() : 0;
                                      h = screen ? screen->GetHeight() : 0;
                                  },
-                                 [this] { m_Motion.UpdateJoysticks(); }}),
-      m_Motion(MotionInput::Host{&m_Touches, &engine.Input(), [this] { return m_Orientation.ContentOrientation(); }}),
-      m_Orientation(OrientationState::Host{[this](int o) { OnForcedOrientation(o); }, nullptr})
+                                 [this] { m_Motion.QuarnUpdateJoysticks(); }}),
+      m_Motion(MotionInput::Host{&m_Touches, &engine.Input(), [this] { return m_Orientation.GetContentOrientation(); }}),
+      m_Orientation(OrientationState::Host{[this](int o) {
+                                               // The frames queued so far finish in the orientation they were drawn in.
+                                               if (m_EngineStarted)
+                                                   m_Engine.FinishRendering();
+                                               onForcedOrientation(o);
+                                           },
+                                           // The window is the device, and the interface already shows the
+                                           // orientation it is held in: there is no rotation to attempt.
+                                           nullptr})
 {
     m_DisplayHost.screenshotPending = [this] { return m_Engine.IsScreenshotPending(); };
     m_DisplayHost.captureScreenshot = [this] { m_Engine.CaptureScreenshot(); };
@@ -132,19 +140,16 @@ void QuarnAppController::InstallScreenManagerHost()
 {
     EnsureShellScreenManager().SetHost(ShellScreenManager::Host{
         [] { return true; }, [this](int width, int height) { m_Engine.SetWindowRect(width, height); },
-        [this] { return !(m_Application && m_Application->IsIdleTimerDisabled()); },
-        [this](bool allow) {
-            if (m_Application)
-                m_Application->SetIdleTimerDisabled(!allow);
-        },
+        GetAllowScreenSleep, SetAllowScreenSleep,
         [] { return GetScreenDPI(1.0f); }});
 }
 
 QuarnAppController::~QuarnAppController()
 {
-    m_Motion.ReleaseMotion();
-    // The launch views go with the controller, while the GL context still exists.
-    m_Indicator.Dismiss();
+    m_Motion.QuarnReleaseMotion();
+    // The launch views go with the controller, while the GL context still exists (the
+    // launch set-up's TearDownLaunchViews).
+    m_Indicator.DismissLoadingIndicator();
     RemoveSplash();
     SetTargetFrameRateListener(nullptr);
     if (GetShellScreenManager())
@@ -174,6 +179,7 @@ int QuarnAppController::QuarnInitRuntime(int argc, char** argv)
     m_Engine.InitializeRuntimeOnce();
     m_Engine.SetCommandLineArguments(argc, argv);
     m_Engine.RegisterMonoModulesAndSymbols();
+    // The platform's NSLog writes to the standard error stream.
     std::fprintf(stderr, "-> registered mono modules %p\n", static_cast<const void*>(&kRegisteredModulesMarker));
     return 1;
 }
@@ -187,6 +193,8 @@ void QuarnAppController::Exit(int code)
         std::exit(code);
 }
 
+// The start-up steps' failure lines keep their spelling ("intialization"): the lines are the
+// system's own, which logs and tests read as they stand.
 void QuarnAppController::FailStartup(const char* message)
 {
     PrintToConsole("   %s\n", message);
@@ -197,14 +205,20 @@ bool QuarnAppController::DidFinishLaunching(Application& application)
 {
     m_Application = &application;
     LogLifecycle("-> applicationDidFinishLaunching()");
+    // A program started from the command line has no launch options: no local notification
+    // under UIApplicationLaunchOptionsLocalNotificationKey, nothing for the install-tracking
+    // client's launch hook (which does nothing here). The window is the device: there are no
+    // device orientation notifications to begin.
     UIScreen fallback;
     fallback.bounds = {0, 0, static_cast<float>(m_Options.width), static_cast<float>(m_Options.height)};
-    // The device's own screen is the player's window (or the headless surface).
+    // The device's own screen is the player's window (or the headless surface). Its view is
+    // made with the display (createView:showRightAway: with the engine view's initQuarnView)
+    // and shown once its context exists.
     m_Displays = std::make_unique<DisplayManager>(std::vector<UIScreen>{fallback});
     m_TouchSource = std::make_unique<TouchEventSource>(m_Touches, &m_Displays->MainDisplay().View());
     m_Touches.SetEngineView(&m_Displays->MainDisplay().View());
     // Launch views: a loading indicator when the player settings ask for one.
-    m_Indicator.Present(&m_Displays->MainDisplay().View(), m_Engine.PlayerSettings().iosShowActivityIndicatorOnLoading);
+    m_Indicator.PresentLoadingIndicator(&m_Displays->MainDisplay().View(), m_Engine.PlayerSettings().iosShowActivityIndicatorOnLoading);
     if (!KeyboardDelegate::Existing())
         KeyboardDelegate::Initialize();
     KeyboardDelegate::Instance().SetEngineView(&m_Displays->MainDisplay().View());
@@ -221,15 +235,18 @@ bool QuarnAppController::DidFinishLaunching(Application& application)
         UpdateCurrentMovie();
         return false;
     });
-    application.PostNextTurn([this] { StartQuarn(); });
+    preStartQuarn();
+    // performSelector:withObject:afterDelay: with delay 0: after launching has returned.
+    application.PostNextTurn([this] { startQuarn(); });
     return true;
 }
 
-void QuarnAppController::StartQuarn()
+void QuarnAppController::startQuarn()
 {
     if (!QuarnInitApplication())
         return;
-    // The scripts' display list is rebuilt by the engine once its display class exists.
+    // The scripts' display list (updateDisplayListInQuarn) is rebuilt by the engine as soon
+    // as it has started without graphics, once its display class exists.
     SyncOrientationWithSplash();
     QuarnLoadApplication();
     m_EngineStarted = true;
@@ -245,25 +262,28 @@ void QuarnAppController::StartQuarn()
     if (m_Exited)
         return;
     // A scripted timeline's frames are of fixed time in a window as well (the player makes
-    // them so): the window's swap, which waits for the display's refresh, paces them.
+    // them so): the window's swap, which waits for the display's refresh, paces them. The
+    // frame clock stands for displayLinkWithTarget:selector: with repaintDisplayLink, its
+    // SetFrameInterval for setFrameInterval:, and attaching it to the run loop for adding it in
+    // NSRunLoopCommonModes; it is never stopped.
     m_Link = std::make_unique<DisplayLink>(m_Options.headless || m_HaveTimeline ? FrameClockMode::kFixedStep : FrameClockMode::kSleep);
     m_Link->SetFrameInterval(StartupFrameInterval(m_Engine.GetTargetFrameRate()));
     if (m_Application)
-        m_Application->AttachDisplayLink(m_Link.get(), [this] { RepaintDisplayLink(); });
+        m_Application->AttachDisplayLink(m_Link.get(), [this] { repaintDisplayLink(); });
 }
 
 void QuarnAppController::FinishEngineStartup()
 {
-    m_Indicator.Dismiss();
+    m_Indicator.DismissLoadingIndicator();
     RemoveSplash();
     SyncOrientationWithController(WindowInterfaceOrientation());
-    RecreateGLESSurface();
+    recreateGLESSurface();
     m_PresentSuppressed = true;
     QuarnPlayerLoop();
     m_PresentSuppressed = false;
     if (m_Exited)
         return;
-    Repaint();
+    repaint();
 }
 
 void QuarnAppController::SyncOrientationWithSplash()
@@ -286,7 +306,7 @@ void QuarnAppController::ShowSplash()
         return;
     // The splash covers the layer itself (not a lower-resolution target) and is shown at once;
     // the engine's first presented frame replaces it.
-    const RenderingSurface& s = main.Surface();
+    const QuarnRenderingSurface& s = main.Surface();
     glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
     if (view->Draw(static_cast<int>(s.systemW), static_cast<int>(s.systemH)))
         main.Context()->Present();
@@ -309,21 +329,20 @@ int QuarnAppController::WindowInterfaceOrientation() const
     return b.width > b.height ? kLandscapeRight : kPortrait;
 }
 
-void QuarnAppController::OnForcedOrientation(int o)
+void QuarnAppController::onForcedOrientation(int o)
 {
     if (!m_Displays)
         return;
     // The window keeps its shape: the engine view takes the orientation's rotation, and the
     // screen manager the orientation (which orders its width and height).
-    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onOrientationChange))
-        m_RenderDelegate->onOrientationChange(o);
+    NotifyRenderDelegate(ListenerSelector::onOrientationChange, [&](RenderPluginDelegate& d) { d.onOrientationChange(o); });
     KeyboardDelegate::StartReorientation();
     m_Displays->MainDisplay().View().rotation = OrientationRotation(o);
     Screen().SetScreenOrientation(o);
     KeyboardDelegate::FinishReorientation();
     if (m_RecreateView)
     {
-        RecreateGLESSurface();
+        recreateGLESSurface();
         QuarnPlayerLoop();
     }
 }
@@ -365,31 +384,21 @@ bool QuarnAppController::QuarnInitApplication()
     static SdlGameControllers* controllers = nullptr;
     if (!m_Options.headless && !controllers)
         controllers = new SdlGameControllers(); // lives as long as the process, like the framework
-    m_Motion.ProbeGameController(controllers && controllers->Available() ? controllers : nullptr);
-    m_Motion.InitMotion(settings.accelerometerFrequency, m_Options.headless ? nullptr : std::make_unique<MotionManager>());
-    m_Touches.Init();
+    m_Motion.QuarnProbeGameController(controllers && controllers->Available() ? controllers : nullptr);
+    m_Motion.QuarnInitMotion(settings.accelerometerFrequency, m_Options.headless ? nullptr : std::make_unique<MotionManager>());
+    m_Touches.InitTouchInput();
     return true;
 }
 
-bool QuarnAppController::CreateMainDisplayGfxDevice()
+bool QuarnAppController::InitMainDisplaySurface(int& width, int& height, int& apiLevel)
 {
     DisplayConnection& main = m_Displays->MainDisplay();
-    if (!m_Options.draws)
-    {
-        // The screen keeps its size for the scripts; nothing is ever drawn on it.
-        float sw, sh;
-        main.ScreenSize(sw, sh);
-        int w = 0, h = 0;
-        QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, w, h);
-        QuarnSetScreenSize(w, h);
-        return true;
-    }
     GLContextOptions gl;
     gl.headless = m_Options.headless;
     gl.width = m_Options.width;
     gl.height = m_Options.height;
     std::string error;
-    if (!main.CreateContext(gl, error))
+    if (!main.createContext(gl, error))
     {
         if (gl.headless)
             std::printf("QuarnPlayer: OpenGL ES 2.0 could not start headless: %s\n", error.c_str());
@@ -402,11 +411,30 @@ bool QuarnAppController::CreateMainDisplayGfxDevice()
     std::fflush(stdout);
     float sw, sh;
     main.ScreenSize(sw, sh);
-    int w = 0, h = 0;
-    QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, w, h);
+    QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, QueryIOSDeviceGeneration(), sw, sh, width, height);
+    apiLevel = 2; // the context is always OpenGL ES 2.0
+    return true;
+}
+
+bool QuarnAppController::CreateMainDisplayGfxDevice()
+{
+    DisplayConnection& main = m_Displays->MainDisplay();
+    if (!m_Options.draws)
+    {
+        // The screen keeps its size for the scripts; nothing is ever drawn on it.
+        float sw, sh;
+        main.ScreenSize(sw, sh);
+        int w = 0, h = 0;
+        QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, QueryIOSDeviceGeneration(), sw, sh, w, h);
+        QuarnSetScreenSize(w, h);
+        return true;
+    }
+    // A context that cannot be made yields no device, as one of another API does.
+    int w = 0, h = 0, apiLevel = 0;
+    if (!InitMainDisplaySurface(w, h, apiLevel))
+        return false;
     QuarnSetScreenSize(w, h);
     m_Engine.SetWindowRect(w, h);
-    const int apiLevel = 2; // the context is always OpenGL ES 2.0
     return m_Engine.CreateGfxDevice(apiLevel);
 }
 
@@ -418,11 +446,11 @@ void QuarnAppController::OnMainDisplayInited()
     if (!m_Displays->MainDisplay().HasContext())
         return; // a run that draws nothing has no surface to build
     DetectGLESFeatures();
-    RecreateGLESSurface();
+    QuarnRenderingSurface& s = m_Displays->MainDisplay().Surface();
+    shouldAttachRenderDelegate();
+    NotifyRenderDelegate(ListenerSelector::mainDisplayInited, [&](RenderPluginDelegate& d) { d.mainDisplayInited(&s); });
+    recreateGLESSurface(); // the first surface
     ShowSplash();
-    RenderingSurface& s = m_Displays->MainDisplay().Surface();
-    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::mainDisplayInited))
-        m_RenderDelegate->mainDisplayInited(&s);
     s.allowScreenshot = true;
     m_Displays->MainDisplay().BindRenderFramebuffer(m_DisplayHost);
     glViewport(0, 0, static_cast<GLsizei>(s.targetW), static_cast<GLsizei>(s.targetH));
@@ -480,8 +508,8 @@ void QuarnAppController::QuarnUpdateInputState()
         m_Timeline.Deliver(m_InputFrame, m_Link ? m_Link->TickDuration() * static_cast<double>(m_InputFrame) : 0.0, *m_TouchSource,
                            m_Engine.Input(), &host);
     }
-    m_Motion.UpdateMotion(MonotonicSeconds());
-    m_Touches.Update();
+    m_Motion.QuarnUpdateMotion(MonotonicSeconds());
+    m_Touches.UpdateTouchInput();
 }
 
 void QuarnAppController::QuarnPause(int pause)
@@ -496,7 +524,7 @@ void QuarnAppController::QuarnCleanup()
         return;
     m_CleanedUp = true;
     m_Engine.PlayerCleanup();
-    m_Touches.Shutdown();
+    m_Touches.ShutdownTouchInput();
     m_Engine.CleanupRuntimeOnce();
 }
 
@@ -512,9 +540,8 @@ void QuarnAppController::QuarnPresentFrame()
 {
     if (m_PresentSuppressed || m_Paused || !m_Displays)
         return;
-    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onFrameResolved))
-        m_RenderDelegate->onFrameResolved();
-    m_Displays->MainDisplay().Present(m_DisplayHost);
+    NotifyRenderDelegate(ListenerSelector::onFrameResolved, [&](RenderPluginDelegate& d) { d.onFrameResolved(); });
+    m_Displays->MainDisplay().present(m_DisplayHost);
     ++m_Presented;
     if (m_ResizedAt >= 0)
     {
@@ -523,10 +550,12 @@ void QuarnAppController::QuarnPresentFrame()
     }
 }
 
-void QuarnAppController::Repaint()
+void QuarnAppController::repaint()
 {
     if (!m_Displays)
         return;
+    // The one GL context of the process is always current, so there is no context to change
+    // and restore around the frame (GLESContextScope).
     DisplayConnection& main = m_Displays->MainDisplay();
     main.BindRenderFramebuffer(m_DisplayHost);
     if (Screen().GetOrientationSettingsChanged())
@@ -535,23 +564,23 @@ void QuarnAppController::Repaint()
         Screen().ClearOrientationSettingsChanged();
     }
     m_Orientation.ApplyRequestedOrientation(Screen());
-    RecreateGLESSurfaceIfNeeded();
+    recreateGLESSurfaceIfNeeded();
     QuarnUpdateInputState();
     QuarnPlayerLoop();
 }
 
-void QuarnAppController::RepaintDisplayLink()
+void QuarnAppController::repaintDisplayLink()
 {
     if (m_Paused || m_Exited)
         return;
-    Repaint();
+    repaint();
     if (m_Exited)
         return;
-    m_Displays->PresentAllButMain(m_DisplayHost);
+    m_Displays->presentAllButMain(m_DisplayHost);
     m_Displays->MainDisplay().BindRenderFramebuffer(m_DisplayHost);
 }
 
-void QuarnAppController::RecreateGLESSurfaceIfNeeded()
+void QuarnAppController::recreateGLESSurfaceIfNeeded()
 {
     const ShellPlayerSettings settings = m_Engine.PlayerSettings();
     bool hasQuality = false;
@@ -559,15 +588,15 @@ void QuarnAppController::RecreateGLESSurfaceIfNeeded()
     const int samples = hasQuality ? std::clamp(aa, 0, 4) : 0;
     if (!m_Displays->MainDisplay().HasContext())
         return; // no surface to match the settings
-    const RenderingSurface& s = m_Displays->MainDisplay().Surface();
+    const QuarnRenderingSurface& s = m_Displays->MainDisplay().Surface();
     const bool same = s.use32bitColor == settings.use32BitDisplayBuffer && s.use24bitDepth == settings.use24BitDepthBuffer &&
                       static_cast<int>(s.targetW) == Screen().GetWidth() && static_cast<int>(s.targetH) == Screen().GetHeight() &&
                       (!GetGLESFeatures().multisample || s.msaaSamples == samples);
     if (!same || m_RecreateView)
-        RecreateGLESSurface();
+        recreateGLESSurface();
 }
 
-void QuarnAppController::RecreateGLESSurface()
+void QuarnAppController::recreateGLESSurface()
 {
     if (m_MainDisplayInited)
     {
@@ -582,11 +611,11 @@ void QuarnAppController::RecreateGLESSurface()
         p.use24bitDepth = settings.use24BitDepthBuffer;
         p.useCVTextureCache = false;
         DisplayConnection& main = m_Displays->MainDisplay();
-        if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onBeforeMainDisplaySurfaceRecreate))
-            m_RenderDelegate->onBeforeMainDisplaySurfaceRecreate(&p);
-        main.RecreateSurface(p, m_DisplayHost);
-        if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onAfterMainDisplaySurfaceRecreate))
-            m_RenderDelegate->onAfterMainDisplaySurfaceRecreate();
+        NotifyRenderDelegate(ListenerSelector::onBeforeMainDisplaySurfaceRecreate,
+                             [&](RenderPluginDelegate& d) { d.onBeforeMainDisplaySurfaceRecreate(&p); });
+        main.recreateSurface(p, m_DisplayHost);
+        NotifyRenderDelegate(ListenerSelector::onAfterMainDisplaySurfaceRecreate,
+                             [](RenderPluginDelegate& d) { d.onAfterMainDisplaySurfaceRecreate(); });
         if (m_EngineStarted)
         {
             m_PresentSuppressed = true;
@@ -669,14 +698,13 @@ void QuarnAppController::WillEnterForeground()
 {
     LogLifecycle("-> applicationWillEnterForeground()");
     if (m_Displays)
-        RecreateGLESSurfaceIfNeeded();
+        recreateGLESSurfaceIfNeeded();
 }
 
 void QuarnAppController::DidBecomeActive()
 {
     LogLifecycle("-> applicationDidBecomeActive()");
-    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onDidBecomeActive))
-        m_RenderDelegate->onDidBecomeActive();
+    NotifyRenderDelegate(ListenerSelector::onDidBecomeActive, [&](RenderPluginDelegate& d) { d.onDidBecomeActive(); });
     if (m_Paused)
         QuarnPause(0);
     m_Paused = false;
@@ -686,8 +714,7 @@ void QuarnAppController::WillResignActive()
 {
     LogLifecycle("-> applicationWillResignActive()");
     StopCurrentMovie();
-    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillResignActive))
-        m_RenderDelegate->onWillResignActive();
+    NotifyRenderDelegate(ListenerSelector::onWillResignActive, [&](RenderPluginDelegate& d) { d.onWillResignActive(); });
     QuarnPause(1);
     m_Paused = true;
 }
@@ -695,15 +722,13 @@ void QuarnAppController::WillResignActive()
 void QuarnAppController::DidReceiveMemoryWarning()
 {
     LogLifecycle("WARNING -> applicationDidReceiveMemoryWarning()");
-    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onDidReceiveMemoryWarning))
-        m_RenderDelegate->onDidReceiveMemoryWarning();
+    NotifyRenderDelegate(ListenerSelector::onDidReceiveMemoryWarning, [](RenderPluginDelegate& d) { d.onDidReceiveMemoryWarning(); });
 }
 
 void QuarnAppController::WillTerminate()
 {
     LogLifecycle("-> applicationWillTerminate()");
-    if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(ListenerSelector::onWillTerminate))
-        m_RenderDelegate->onWillTerminate();
+    NotifyRenderDelegate(ListenerSelector::onWillTerminate, [&](RenderPluginDelegate& d) { d.onWillTerminate(); });
     QuarnCleanup();
     // The run loop stops once the current callback returns; nothing of the engine runs again.
     m_Exited = true;
@@ -754,7 +779,7 @@ void QuarnAppController::ViewSizeChanged(int width, int height)
             float sw, sh;
             m_Displays->MainDisplay().ScreenSize(sw, sh);
             int rw = 0, rh = 0;
-            QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, GetIOSDeviceGeneration(), sw, sh, rw, rh);
+            QueryRenderingResolution(m_Engine.PlayerSettings().targetResolution, QueryIOSDeviceGeneration(), sw, sh, rw, rh);
             QuarnSetScreenSize(rw, rh);
             SyncOrientationWithController(WindowInterfaceOrientation());
         }

@@ -5,8 +5,23 @@
 // start-up sequence that it drives:
 //
 //   main -> InitShellEnvironment -> QuarnInitRuntime -> module registration -> run loop
-//   -> DidFinishLaunching -> (next turn) StartQuarn -> QuarnInitApplication -> display list
+//   -> DidFinishLaunching -> (next turn) startQuarn -> QuarnInitApplication -> display list
 //   -> orientation -> QuarnLoadApplication -> engine started -> first frame -> display link
+//
+// On Linux the platform's application object and its run loop (UIApplicationMain with this
+// class as the UIApplicationDelegate) are the SDL event loop of Platform/UIKit/Application,
+// which calls this controller through its ApplicationDelegate methods; the display link
+// (CADisplayLink) is the frame clock of Platform/QuartzCore/DisplayLink. The engine view
+// (QuarnView) is the main display's view: its layout, rotation and surface checks are this
+// controller's methods, and its touches reach the touch input through the touch event source.
+// The platform's view hierarchy does not exist here: the window shows the engine view's
+// surface and nothing else. So there is no initQuarnViewImpl or initQuarnView to make the view
+// (the main display's view is the engine view), no createViewHierarchyImpl or
+// createViewHierarchy with its root view and _rootController (a QuarnDefaultViewController
+// given setWantsFullScreenLayout: and setView:, or a QuarnViewControllerBase given
+// assignQuarnView:), whose checks "createViewHierarchyImpl must assign _rootView" and
+// "createViewHierarchyImpl must assign _rootController" cannot fail, and no showGameUI: to put
+// the root view into the window.
 #pragma once
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
@@ -50,7 +65,8 @@ struct ShellEnvironment
     bool logToSystemLog = false;
 };
 
-// Numeric comparison of dotted versions: whether `version` is at least `minimum`.
+// Numeric comparison of dotted versions: whether `version` is at least `minimum` (the
+// numeric search of compare:options:).
 bool IsVersionAtLeast(const std::string& version, const std::string& minimum);
 // Whether log lines also go to the system log: when the stream's position cannot be told
 // (a terminal or a pipe), after writing one newline to it.
@@ -72,14 +88,15 @@ public:
     ShellEnvironment InitShellEnvironment();
     int QuarnInitRuntime(int argc, char** argv);
 
-    // ApplicationDelegate
+    // ApplicationDelegate: the platform's delegate methods, called by the run loop.
+    // application:didFinishLaunchingWithOptions:
     bool DidFinishLaunching(Application& application) override;
-    void DidEnterBackground() override;
-    void WillEnterForeground() override;
-    void DidBecomeActive() override;
-    void WillResignActive() override;
-    void DidReceiveMemoryWarning() override;
-    void WillTerminate() override;
+    void DidEnterBackground() override;      // applicationDidEnterBackground:
+    void WillEnterForeground() override;     // applicationWillEnterForeground:
+    void DidBecomeActive() override;         // applicationDidBecomeActive:
+    void WillResignActive() override;        // applicationWillResignActive:
+    void DidReceiveMemoryWarning() override; // applicationDidReceiveMemoryWarning:
+    void WillTerminate() override;           // applicationWillTerminate:
     void HandleEvent(const SDL_Event& event) override;
     // Gives the window (or, headless, the view) a new size in pixels, as a user's resize does.
     void ResizeWindow(int width, int height);
@@ -88,22 +105,32 @@ public:
     // controller as the object.
     // A notification with that alert body.
     void DidReceiveLocalNotification(const std::string& notification);
-    // Posted with its alert body under "notification" (and "alertAction" when set), and kept
-    // in the received list that scripts empty.
+    // application:didReceiveLocalNotification: posted with its alert body under
+    // "notification" (and "alertAction" when set), and kept in the received list that scripts
+    // empty.
     void DidReceiveLocalNotification(const UILocalNotification& notification);
+    // application:didReceiveRemoteNotification:
     void DidReceiveRemoteNotification(const std::map<std::string, std::string>& payload);
+    // application:didRegisterForRemoteNotificationsWithDeviceToken:
     void DidRegisterForRemoteNotifications(const std::string& deviceToken);
+    // application:didFailToRegisterForRemoteNotificationsWithError:
     void DidFailToRegisterForRemoteNotifications(const std::string& error);
-    // Keys are present only for the texts that are not null; answers true.
+    // application:openURL:sourceApplication:annotation: keys are present only for the texts
+    // that are not null; answers true.
     bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
     // The alert bodies of the received list, oldest first.
     std::vector<std::string> ReceivedLocalNotifications() const;
-    // All four interface orientations.
+    // application:supportedInterfaceOrientationsForWindow: all four interface orientations.
     static int SupportedInterfaceOrientationsForWindow() { return 30; }
 
-    void StartQuarn();
-    void Repaint();
-    void RepaintDisplayLink();
+    // Override points: empty here.
+    virtual void preStartQuarn() {}
+    virtual void shouldAttachRenderDelegate() {}
+
+    // startQuarn: the engine start on the run loop's next turn after launching.
+    void startQuarn();
+    void repaint();
+    void repaintDisplayLink();
 
     // Engine entries.
     bool QuarnInitApplication();
@@ -114,15 +141,29 @@ public:
     void QuarnCleanup();
     int QuarnGetTargetFrameRate();
     bool CreateMainDisplayGfxDevice();
+    // The main display's context made (createContext: with no context to share; the
+    // EAGLContext is the display's GLContext, current once made, as setCurrentContext: leaves
+    // it) and the rendering size; the API
+    // level is that of the context, always OpenGL ES 2.0 here. Answers false when no context
+    // can be made.
+    bool InitMainDisplaySurface(int& width, int& height, int& apiLevel);
     void QuarnSetScreenSize(int width, int height);
     void OnMainDisplayInited();
     void QuarnPresentFrame();
     void UpdateDisplayLinkInterval(int targetFrameRate);
 
-    // The engine view's surface checks.
-    void RecreateGLESSurfaceIfNeeded();
-    void RecreateGLESSurface();
-    void OnForcedOrientation(int orientation);
+    // The engine view's layout, rotation and surface checks: the view's layoutSubviews is
+    // ViewSizeChanged (the view's bounds stand for its _surfaceSize), its willRotateTo: and
+    // didRotate are onForcedOrientation:'s, its contentOrientation (_curOrientation) is the
+    // orientation state's.
+    void recreateGLESSurfaceIfNeeded();
+    void recreateGLESSurface();
+    // onForcedOrientation:
+    void onForcedOrientation(int orientation);
+    // The engine view (_quarnView: the main display's), null before launching; the launch
+    // views' ShellEngineView. There is no ShellMainWindow or ShellRootViewController to go with
+    // it: the window is the display's GL context's, and there are no view controllers.
+    UIView* quarnView() { return m_Displays ? &m_Displays->MainDisplay().View() : nullptr; }
 
     bool EngineStarted() const { return m_EngineStarted; }
     bool Paused() const { return m_Paused; }
@@ -137,9 +178,11 @@ public:
     // Ends the run as the platform ends it: resign active, background, then terminate.
     void Terminate();
 
-    // The plugins' render delegate (none unless a plugin attaches one; not owned).
-    void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
-    RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate; }
+    // The plugins' render delegate (none unless a plugin attaches one; not owned; the
+    // renderDelegate property and its setRenderDelegate:). Calls to it go through
+    // NotifyRenderDelegate, which asks respondsToSelector first.
+    void setRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    RenderPluginDelegate* renderDelegate() const { return m_RenderDelegate; }
 
     IEngineHooks& Engine() { return m_Engine; }
     DisplayManager* Displays() { return m_Displays.get(); }
@@ -166,6 +209,14 @@ private:
     int WindowInterfaceOrientation() const;
     void SyncOrientationWithController(int interfaceOrientation);
     void FailStartup(const char* message);
+    // NotifyRenderDelegate and NotifyRenderDelegateWithArg in one: the call (with or without
+    // its argument) reaches the delegate only when it answers the selector.
+    template <typename Call>
+    void NotifyRenderDelegate(ListenerSelector selector, Call call)
+    {
+        if (m_RenderDelegate && m_RenderDelegate->respondsToSelector(selector))
+            call(*m_RenderDelegate);
+    }
 
     IEngineHooks& m_Engine;
     ShellOptions m_Options;
@@ -187,13 +238,13 @@ private:
     bool m_MainDisplayInited = false;
     bool m_Paused = false;
     bool m_PresentSuppressed = false;
-    bool m_RecreateView = false;
+    bool m_RecreateView = false; // the engine view's _recreateView
     bool m_Exited = false;
     bool m_CleanedUp = false;
     int m_Presented = 0;
     double m_ResizedAt = -1;
     double m_ResizeToFrame = -1;
-    RenderPluginDelegate* m_RenderDelegate = nullptr;
+    RenderPluginDelegate* m_RenderDelegate = nullptr; // _renderDelegate
 };
 
 // Called by the graphics device at the end of each rendered frame.

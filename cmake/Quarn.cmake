@@ -8,6 +8,11 @@ set(QUARN_TEST_DATA_DIR ${CMAKE_BINARY_DIR}/TestData) # the test bundle (Data/Te
 file(MAKE_DIRECTORY ${QUARN_MANAGED_DIR})
 
 add_compile_options(-Wall -Wextra)
+# Every target compiles as threaded code (-pthread defines _REENTRANT), as the compile flags
+# of SDL2, Mono and the other packages that use threads ask of what includes them: a
+# precompiled header is only used where the macros it was made with stand the same, and half
+# the engine libraries take _REENTRANT from a package through their links.
+add_compile_options(-pthread)
 # The fuzz targets run under the same sanitizers as the tests.
 if(QUARN_SANITIZE OR QUARN_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

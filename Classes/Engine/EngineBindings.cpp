@@ -95,7 +95,7 @@ void InstallBindingShellHooks()
     // The engine's orientation numbers 1 to 4 are the device's.
     hooks.deviceOrientation = [] {
         QuarnAppController* c = QuarnAppController::Shared();
-        return c ? c->Orientation().ContentOrientation() : 0;
+        return c ? c->Orientation().GetContentOrientation() : 0;
     };
     hooks.model = [] { return GetHardwareModel(); };
     hooks.systemName = [] { return GetSystemName(); };

@@ -194,8 +194,10 @@ bool StepSpring(const Layout& l, char* m, Transform* t, float now, float frameSt
     py += nvy * stepScale;
     pz += nvz * stepScale;
 
+    // Whether the target lies behind the direction of travel, by the offset the spring sees
+    // (clamped in the plane, the full depth).
     const Float3 heading = FieldAt<Float3>(m, l.direction);
-    const double along = dx * heading.x + dy * heading.y + dz * heading.z;
+    const double along = pullX * heading.x + pullY * heading.y + dz * heading.z;
     if (FieldAt<float>(m, l.startTime) < now)
     {
         const bool reached = dist < 0.01f || along < -0.001 || (dist < 0.05f && queued > 0);

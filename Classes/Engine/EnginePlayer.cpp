@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/ShaderCompilerRelease.h"
 #include "Runtime/Textures/LowerResBlit.h"
@@ -57,6 +58,7 @@
 #include "Runtime/Registration/RegisterAllClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Export/Bindings/ApplicationBindings.h"
 #include "Runtime/Export/Bindings/DisplayBindings.h"
 #include "Classes/Quarn/DeviceInfo.h"
@@ -279,7 +281,7 @@ PlayerStartupHooks EnginePlayer::MakeHooks()
     };
     h.shutdownPlatformInput = [] {
         if (QuarnAppController* controller = QuarnAppController::Shared())
-            controller->Touches().Shutdown(); // touch slots and the acceleration queue
+            controller->Touches().ShutdownTouchInput(); // touch slots and the acceleration queue
     };
     h.cleanupEngine = [this] { CleanupEngine(); };
     h.cleanupScripting = [this] {
@@ -403,6 +405,19 @@ namespace
 {
 // The hardware report's request, kept from the graphics start-up to the clean-up.
 WWW* g_HardwareStatisticsRequest = nullptr;
+
+// The text of the program settings asset of the resources index (empty without one).
+std::string ProgramSettingsText()
+{
+    ResourceManager* resources = GetResourceManagerPtr();
+    if (!resources)
+        return std::string();
+    const ResourceManager::range entries = resources->GetPathRange("settings");
+    for (auto it = entries.first; it != entries.second; ++it)
+        if (const auto* text = dynamic_cast<const TextAsset*>(static_cast<Object*>(it->second)))
+            return text->GetScript();
+    return std::string();
+}
 } // namespace
 
 bool EnginePlayer::PlayerInitEngineGraphics()
@@ -434,6 +449,8 @@ bool EnginePlayer::PlayerInitEngineGraphics()
         QuarnGetRenderingSize(width, height);
         stats.screenWidth = unsigned(width);
         stats.screenHeight = unsigned(height);
+        if (stats.enableHWStatistics)
+            ReadHardwareStatisticsSettings(ProgramSettingsText(), stats);
         SendHardwareStatistics(g_HardwareStatisticsRequest, stats);
         StartScreenshotServices();
     }
@@ -754,6 +771,14 @@ bool EnginePlayer::CreateGfxDevice(int apiLevel)
     queries.usesMSAA = &MainDisplayUsesMSAA;
     queries.msaaColorRenderbuffer = [](int& width, int& height) { return uint32_t(MainDisplayMSAAColorRenderbuffer(width, height)); };
     SetMainDisplaySurfaceQueries(queries);
+    // The frame buffer the engine renders into (the layer's, or the target of a lower
+    // resolution) is the device's back buffer from each bind on, also after a re-creation has
+    // made a new one.
+    if (QuarnAppController* shell = QuarnAppController::Shared())
+        shell->GfxHost().setDefaultFramebuffer = [](unsigned framebuffer) {
+            if (IsGfxDeviceCreated())
+                static_cast<GfxDeviceGLES20&>(GetGfxDevice()).GetRenderSurfaces().SetDefaultFramebuffer(framebuffer);
+        };
     return true;
 }
 
@@ -808,7 +833,7 @@ void EnginePlayer::RenderCameras()
     QuarnAppController* controller = QuarnAppController::Shared();
     if (!controller || !controller->Displays())
         return;
-    const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
+    const QuarnRenderingSurface& s = controller->Displays()->MainDisplay().Surface();
     const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
     RenderManager* manager = GetRenderManagerPtr();
     if (IsGfxDeviceCreated())
@@ -887,7 +912,7 @@ void EnginePlayer::RepaintGUI()
         GetGUIManager().Repaint();
         GetGfxDevice().EndFrameDraws();
     }
-    const RenderingSurface& s = controller->Displays()->MainDisplay().Surface();
+    const QuarnRenderingSurface& s = controller->Displays()->MainDisplay().Surface();
     const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
     ++m_Frame;
     // Frames read before and never presented are written now.
@@ -914,6 +939,7 @@ void EnginePlayer::WriteReadFrames()
 
 void EnginePlayer::GarbageCollectTempRenderTextures(int maximumAge) { GetTempRenderTexturePool().GarbageCollect(maximumAge); }
 
+// The shell's QuarnBlitToBackbuffer.
 void EnginePlayer::BlitToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight)
 {
     BlitLowerResTargetToBackbuffer(glTexture, targetWidth, targetHeight, systemWidth, systemHeight);

@@ -1,6 +1,7 @@
 #include "Classes/Engine/EngineScripting.h"
 #include "Classes/Engine/EngineBindings.h"
 #include "Classes/Engine/EngineGameCenter.h"
+#include "Classes/Engine/EngineGameFiles.h"
 #include "Classes/Engine/EngineMeshAlpha.h"
 #include "Classes/Engine/EngineMeshAnimation.h"
 #include "Classes/Engine/EnginePieceMotion.h"
@@ -90,6 +91,7 @@ bool StartPlayerScripting(const std::string& dataDir, std::string& error)
         RegisterPieceMotionInternalCalls();
         RegisterMeshAnimationInternalCalls();
         RegisterMeshAlphaInternalCalls();
+        RegisterGameFilesInternalCalls();
         InitializeRuntimeModules();
     };
     if (!InitializeScripting({managed}, managed, registerCalls))

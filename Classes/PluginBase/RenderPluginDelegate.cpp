@@ -71,7 +71,7 @@ void QuarnRegisterAppDelegateListener(AppDelegateListener* listener)
             });
 }
 
-void RenderPluginDelegate::mainDisplayInited(RenderingSurface* surface)
+void RenderPluginDelegate::mainDisplayInited(QuarnRenderingSurface* surface)
 {
     mainDisplaySurface = surface;
     QuarnRegisterLifeCycleListener(this);
@@ -114,7 +114,7 @@ void RenderPluginArrayDelegate::callSelectorOnArray(ListenerSelector selector, C
     }
 }
 
-void RenderPluginArrayDelegate::mainDisplayInited(RenderingSurface* surface)
+void RenderPluginArrayDelegate::mainDisplayInited(QuarnRenderingSurface* surface)
 {
     RenderPluginDelegate::mainDisplayInited(surface);
     callSelectorOnArray(ListenerSelector::mainDisplayInited, [surface](RenderPluginDelegate& d) { d.mainDisplayInited(surface); });

@@ -16,7 +16,7 @@ class RenderPluginDelegate : public LifeCycleListener
 public:
     bool respondsToSelector(ListenerSelector selector) const override { return selector == ListenerSelector::mainDisplayInited; }
     // Stores the surface and registers this delegate for the lifecycle methods it answers.
-    virtual void mainDisplayInited(RenderingSurface* surface);
+    virtual void mainDisplayInited(QuarnRenderingSurface* surface);
     virtual void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
     virtual void onAfterMainDisplaySurfaceRecreate() {}
     virtual void onOrientationChange(int) {}
@@ -26,14 +26,14 @@ public:
     virtual void onDidReceiveMemoryWarning() {}
     virtual void onWillTerminate() {}
 
-    RenderingSurface* mainDisplaySurface = nullptr;
+    QuarnRenderingSurface* mainDisplaySurface = nullptr;
 };
 
 class RenderPluginArrayDelegate : public RenderPluginDelegate
 {
 public:
     bool respondsToSelector(ListenerSelector selector) const override;
-    void mainDisplayInited(RenderingSurface* surface) override;
+    void mainDisplayInited(QuarnRenderingSurface* surface) override;
     void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override;
     void onAfterMainDisplaySurfaceRecreate() override;
     void onOrientationChange(int orientation) override;
@@ -44,10 +44,14 @@ public:
     void onWillTerminate() override;
 
     // Elements that are not render delegates fail "only render delegates can be added to
-    // RenderPluginArrayDelegate" when a call reaches them, and are skipped.
+    // RenderPluginArrayDelegate" when a call reaches them, and are skipped: the failure is
+    // reported, and a plugin's mistake does not end the game. The platform's NSArray property
+    // (delegateArray, setDelegateArray:) is this vector.
     std::vector<std::shared_ptr<LifeCycleListener>> delegateArray;
 
 private:
+    // callSelectorOnArray: and callSelectorOnArray:withArg: in one: the call carries its
+    // argument, and an element that answers the selector gets it (performSelector:).
     template <typename Call>
     void callSelectorOnArray(ListenerSelector selector, Call call);
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Folders.h"
 #include "Platform/Foundation/SystemInfo.h"
+#include "Platform/UIKit/Application.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -110,8 +111,9 @@ int LanguageNumberForCode(const std::string& code)
 }
 
 const std::string& GetHardwareModel() { return System().machine; }
+const std::string& GetDeviceModel() { return GetHardwareModel(); }
 
-int GetIOSDeviceGeneration()
+int QueryIOSDeviceGeneration()
 {
     static int cached = 0;
     if (cached == 0)
@@ -119,9 +121,12 @@ int GetIOSDeviceGeneration()
     return cached;
 }
 
+int GetIOSDeviceGeneration() { return QueryIOSDeviceGeneration(); }
+
 const std::string& GetSystemName() { return System().sysname; }
 const std::string& GetSystemVersion() { return System().release; }
 std::string GetOperatingSystemString() { return GetSystemName() + " " + GetSystemVersion(); }
+// The machine name of `uname` is the local architecture's name (NXGetLocalArchInfo's).
 std::string GetProcessorTypeString() { return GetHardwareModel().empty() ? "UNKNOWN" : GetHardwareModel(); }
 
 int QueryProcessorCount() { return GetProcessorCount(); }
@@ -263,7 +268,7 @@ std::string LoadOrCreateDeviceIdentifier(const std::string& folder)
     return text;
 }
 
-const char* GetDeviceUniqueIdentifier()
+const char* QueryVendorIdentifier()
 {
     static std::mutex mutex;
     static std::string cached;
@@ -273,9 +278,32 @@ const char* GetDeviceUniqueIdentifier()
     return cached.empty() ? nullptr : cached.c_str();
 }
 
-const char* GetAdvertisingIdentifier() { return nullptr; }
+const char* QueryDeviceUniqueIdentifier()
+{
+    if (const char* vendor = QueryVendorIdentifier())
+        return vendor;
+    return QueryAdvertisingIdentifier();
+}
+
+const char* GetDeviceUniqueIdentifier() { return QueryDeviceUniqueIdentifier(); }
+
+void* GetAdvertisingManager() { return nullptr; }
+const char* QueryAdvertisingIdentifier() { return nullptr; } // no advertising manager
+const char* GetAdvertisingIdentifier() { return QueryAdvertisingIdentifier(); }
 bool IsAdvertisingTrackingEnabled() { return false; }
 void ExcludeFromBackup(const std::string&) {}
+
+bool GetAllowScreenSleep()
+{
+    const Application* application = Application::Shared();
+    return !(application && application->IsIdleTimerDisabled());
+}
+
+void SetAllowScreenSleep(bool allow)
+{
+    if (Application* application = Application::Shared())
+        application->SetIdleTimerDisabled(!allow);
+}
 
 std::string QueryDocumentsDirectory() { return GetDocumentsFolderPath(); }
 std::string QueryCachesDirectory() { return GetCachesFolderPath(); }

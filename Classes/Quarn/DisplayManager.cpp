@@ -17,7 +17,7 @@ constexpr unsigned kRGBA8 = 0x8058, kRGB565 = 0x8D62;
 constexpr unsigned kDepth16 = 0x81A5, kDepth24Stencil8 = 0x88F0, kDepth24 = 0x81A6;
 } // namespace
 
-SurfaceRebuild PlanSurfaceRecreate(RenderingSurface& s, const RenderingSurfaceParams& p, float screenW, float screenH,
+SurfaceRebuild PlanSurfaceRecreate(QuarnRenderingSurface& s, const RenderingSurfaceParams& p, float screenW, float screenH,
                                    bool multisampleSupported)
 {
     const bool systemSizeChanged = screenW != static_cast<float>(s.systemW) || screenH != static_cast<float>(s.systemH);
@@ -103,7 +103,7 @@ DisplayConnection::~DisplayConnection()
     }
 }
 
-bool DisplayConnection::CreateContext(const GLContextOptions& options, std::string& error)
+bool DisplayConnection::createContext(const GLContextOptions& options, std::string& error)
 {
     if (m_Context)
         return true;
@@ -127,7 +127,7 @@ void DisplayConnection::ScreenSize(float& width, float& height) const
     height = std::round(m_View.bounds.height) * m_Screen.scale;
 }
 
-void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params, DisplayHost& host)
+void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params, DisplayHost& host)
 {
     if (!m_Context)
         return;
@@ -136,12 +136,7 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params, Di
     ScreenSize(w, h);
     const SurfaceRebuild r = PlanSurfaceRecreate(m_Surface, params, w, h, g_Features.multisample);
     if (r.system)
-    {
-        // The default framebuffer is the layer's storage; only its format is recorded.
-        m_Surface.colorFormat = m_Surface.use32bitColor ? kRGBA8 : kRGB565;
-        m_Surface.systemFB = 0;
-        m_Surface.systemBuilt = true;
-    }
+        BuildLayerFramebuffer();
     if (r.target)
         BuildTargetFramebuffers();
     if (r.depth)
@@ -153,10 +148,18 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params, Di
         BuildEngineSurfaces(host);
 }
 
+void DisplayConnection::BuildLayerFramebuffer()
+{
+    // The default framebuffer is the layer's storage; only its format is recorded.
+    m_Surface.colorFormat = m_Surface.use32bitColor ? kRGBA8 : kRGB565;
+    m_Surface.systemFB = 0;
+    m_Surface.systemBuilt = true;
+}
+
 void DisplayConnection::BuildTargetFramebuffers()
 {
     ReleaseTargetFramebuffers();
-    RenderingSurface& s = m_Surface;
+    QuarnRenderingSurface& s = m_Surface;
     // No video texture cache on this platform: a differing size means an ordinary texture.
     if (s.targetW != s.systemW || s.targetH != s.systemH)
     {
@@ -186,7 +189,7 @@ void DisplayConnection::BuildTargetFramebuffers()
 
 void DisplayConnection::ReleaseTargetFramebuffers()
 {
-    RenderingSurface& s = m_Surface;
+    QuarnRenderingSurface& s = m_Surface;
     if (s.targetColorRT)
     {
         const GLuint tex = s.targetColorRT;
@@ -205,7 +208,7 @@ void DisplayConnection::ReleaseTargetFramebuffers()
 void DisplayConnection::BuildDepthBuffer(DisplayHost& host)
 {
     ReleaseDepthBuffer();
-    RenderingSurface& s = m_Surface;
+    QuarnRenderingSurface& s = m_Surface;
     const bool packed = g_Features.packedDepthStencil;
     s.depthFormat = s.use24bitDepth ? (packed ? kDepth24Stencil8 : kDepth24) : kDepth16;
     if (!s.targetFB)
@@ -233,25 +236,25 @@ void DisplayConnection::ReleaseDepthBuffer()
 
 void DisplayConnection::BuildEngineSurfaces(DisplayHost& host)
 {
-    RenderingSurface& s = m_Surface;
+    QuarnRenderingSurface& s = m_Surface;
     const int w = static_cast<int>(s.targetW), h = static_cast<int>(s.targetH);
     if (host.colorSurface)
-        s.colorSurface = host.colorSurface(s.colorSurface, s.targetFB ? s.targetColorRT : 0, s.msaaFB ? s.msaaColorRB : 0, w, h,
+        s.quarnColorBuffer = host.colorSurface(s.quarnColorBuffer, s.targetFB ? s.targetColorRT : 0, s.msaaFB ? s.msaaColorRB : 0, w, h,
                                            s.use32bitColor);
     if (host.depthSurface)
-        s.depthSurface = host.depthSurface(s.depthSurface, s.depthRB, w, h, s.use24bitDepth);
+        s.quarnDepthBuffer = host.depthSurface(s.quarnDepthBuffer, s.depthRB, w, h, s.use24bitDepth);
 }
 
 void DisplayConnection::ReleaseEngineSurfaces(DisplayHost& host)
 {
-    if (host.releaseSurfaces && (m_Surface.colorSurface || m_Surface.depthSurface))
-        host.releaseSurfaces(m_Surface.colorSurface, m_Surface.depthSurface);
-    m_Surface.colorSurface = m_Surface.depthSurface = nullptr;
+    if (host.releaseSurfaces && (m_Surface.quarnColorBuffer || m_Surface.quarnDepthBuffer))
+        host.releaseSurfaces(m_Surface.quarnColorBuffer, m_Surface.quarnDepthBuffer);
+    m_Surface.quarnColorBuffer = m_Surface.quarnDepthBuffer = nullptr;
 }
 
 void DisplayConnection::BindRenderFramebuffer(DisplayHost& host)
 {
-    const RenderingSurface& s = m_Surface;
+    const QuarnRenderingSurface& s = m_Surface;
     const unsigned fb = s.msaaFB ? s.msaaFB : s.targetFB ? s.targetFB : s.systemFB;
     if (host.setDefaultFramebuffer)
         host.setDefaultFramebuffer(fb);
@@ -266,7 +269,7 @@ void DisplayConnection::DiscardAfterFrame()
 {
     if (!g_Features.discard || !g_Discard)
         return;
-    const RenderingSurface& s = m_Surface;
+    const QuarnRenderingSurface& s = m_Surface;
     static const GLenum kAll[3] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
     static const GLenum kDefaultDepthStencil[2] = {GL_DEPTH_EXT, GL_STENCIL_EXT};
     if (s.msaaFB)
@@ -283,18 +286,45 @@ void DisplayConnection::DiscardAfterFrame()
     QUARN_GLES_CHK(g_Discard(GL_FRAMEBUFFER, 2, s.systemFB ? kAll + 1 : kDefaultDepthStencil));
 }
 
-void DisplayConnection::RequestRenderingResolution(float width, float height)
+void DisplayConnection::requestRenderingResolution(float width, float height)
 {
     m_RequestedW = width;
     m_RequestedH = height;
     m_NeedRecreate = true;
 }
 
-void DisplayConnection::Present(DisplayHost& host)
+void DisplayConnection::present(DisplayHost& host)
 {
     if (!m_Context)
         return;
-    RenderingSurface& s = m_Surface;
+    QuarnRenderingSurface& s = m_Surface;
+    ResolveSurfaceForPresent(host);
+    if (host.drawOverlay)
+    {
+        QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
+        host.drawOverlay(static_cast<int>(s.systemW), static_cast<int>(s.systemH));
+    }
+    DiscardAfterFrame();
+    m_Context->Present();
+    if (m_NeedRecreate)
+    {
+        RenderingSurfaceParams p;
+        p.msaaSamples = s.msaaSamples;
+        p.targetW = static_cast<int>(m_RequestedW);
+        p.targetH = static_cast<int>(m_RequestedH);
+        p.use32bitColor = s.use32bitColor;
+        p.use24bitDepth = s.use24bitDepth;
+        p.useCVTextureCache = false;
+        recreateSurface(p, host);
+        m_NeedRecreate = false;
+        m_RequestedW = static_cast<float>(s.targetW);
+        m_RequestedH = static_cast<float>(s.targetH);
+    }
+}
+
+void DisplayConnection::ResolveSurfaceForPresent(DisplayHost& host)
+{
+    QuarnRenderingSurface& s = m_Surface;
     if (s.allowScreenshot && host.screenshotPending && host.screenshotPending())
     {
         QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB ? s.targetFB : s.systemFB));
@@ -312,38 +342,17 @@ void DisplayConnection::Present(DisplayHost& host)
             host.blitToBackbuffer(s.targetColorRT, static_cast<int>(s.targetW), static_cast<int>(s.targetH), static_cast<int>(s.systemW),
                                   static_cast<int>(s.systemH));
     }
-    if (host.drawOverlay)
-    {
-        QUARN_GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB));
-        host.drawOverlay(static_cast<int>(s.systemW), static_cast<int>(s.systemH));
-    }
-    DiscardAfterFrame();
-    m_Context->Present();
-    if (m_NeedRecreate)
-    {
-        RenderingSurfaceParams p;
-        p.msaaSamples = s.msaaSamples;
-        p.targetW = static_cast<int>(m_RequestedW);
-        p.targetH = static_cast<int>(m_RequestedH);
-        p.use32bitColor = s.use32bitColor;
-        p.use24bitDepth = s.use24bitDepth;
-        p.useCVTextureCache = false;
-        RecreateSurface(p, host);
-        m_NeedRecreate = false;
-        m_RequestedW = static_cast<float>(s.targetW);
-        m_RequestedH = static_cast<float>(s.targetH);
-    }
 }
 
 DisplayManager::DisplayManager(const std::vector<UIScreen>& screens)
 {
     for (const UIScreen& s : screens)
-        RegisterScreen(s);
+        registerScreen(s);
     if (m_Displays.empty())
-        RegisterScreen(UIScreen{});
+        registerScreen(UIScreen{});
 }
 
-DisplayConnection* DisplayManager::Display(int screenIndex)
+DisplayConnection* DisplayManager::display(int screenIndex)
 {
     for (auto& d : m_Displays)
         if (d->Screen().index == screenIndex)
@@ -351,7 +360,7 @@ DisplayConnection* DisplayManager::Display(int screenIndex)
     return nullptr;
 }
 
-void DisplayManager::RegisterScreen(const UIScreen& screen) { m_Displays.push_back(std::make_unique<DisplayConnection>(screen)); }
+void DisplayManager::registerScreen(const UIScreen& screen) { m_Displays.push_back(std::make_unique<DisplayConnection>(screen)); }
 
 void DisplayManager::RemoveScreen(int screenIndex)
 {
@@ -363,15 +372,15 @@ void DisplayManager::RemoveScreen(int screenIndex)
         }
 }
 
-void DisplayManager::PresentAll(DisplayHost& host)
+void DisplayManager::presentAll(DisplayHost& host)
 {
     for (auto& d : m_Displays)
-        d->Present(host);
+        d->present(host);
 }
 
-void DisplayManager::PresentAllButMain(DisplayHost& host)
+void DisplayManager::presentAllButMain(DisplayHost& host)
 {
     for (size_t i = 1; i < m_Displays.size(); ++i)
-        m_Displays[i]->Present(host);
+        m_Displays[i]->present(host);
 }
 } // namespace Quarn

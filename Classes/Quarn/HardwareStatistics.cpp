@@ -2,34 +2,56 @@
 
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/MD5.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/WWW.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/BoolPreferences.h"
 #include "Runtime/Utilities/Word.h"
 
-#include <GLES2/gl2.h>
-
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string_view>
 
 namespace Quarn
 {
-const char* const kHardwareStatisticsURL = "";
-const char* const kHardwareStatisticsHashPrefix = "quarn-hardware-statistics-1-";
-
-namespace
+void ReadHardwareStatisticsSettings(const std::string& settingsText, HardwareStatisticsInputs& inputs)
 {
-std::string g_URLForTests;
-
-std::string StatisticsURL() { return g_URLForTests.empty() ? kHardwareStatisticsURL : g_URLForTests; }
-
-bool IsHttps(const std::string& url)
-{
-    return url.size() > 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+    std::istringstream lines(settingsText);
+    std::string line;
+    const auto trim = [](const std::string& text) {
+        const size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string::npos)
+            return std::string();
+        return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+    };
+    while (std::getline(lines, line))
+    {
+        line = trim(line);
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
+        const std::string name = trim(line.substr(0, equals)), value = trim(line.substr(equals + 1));
+        if (name == "statistics.host")
+            inputs.statisticsHost = value;
+        else if (name == "statistics.hashPrefix")
+            inputs.hashPrefix = value;
+    }
 }
-} // namespace
 
-void SetHardwareStatisticsURLForTests(const std::string& url) { g_URLForTests = url; }
+std::string HardwareStatisticsURL(const std::string& host)
+{
+    if (host.empty())
+        return std::string();
+    for (const char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view(".-:[]").find(c) == std::string_view::npos)
+            return std::string();
+    // The report names the device and its advertising identifier: it goes over https only,
+    // never as plain HTTP.
+    return "https://" + host + "/HWStats.cgi";
+}
 
 void EncodeStatsValue(std::string& out, const std::string& text)
 {
@@ -73,7 +95,7 @@ std::string BuildHardwareStatisticsBody(const HardwareStatisticsInputs& in)
         flags |= 1u << 24;
     if (in.hasShadowCompare)
         flags |= 1u << 25;
-    const std::string hashInput = kHardwareStatisticsHashPrefix + uuid + os + cpu + in.rendererName + in.vendorName + version;
+    const std::string hashInput = in.hashPrefix + uuid + os + cpu + in.rendererName + in.vendorName + version;
     uint8_t digest[16] = {};
     ComputeMD5(hashInput.data(), hashInput.size(), digest);
     char screen[64];
@@ -104,7 +126,7 @@ std::string BuildHardwareStatisticsBody(const HardwareStatisticsInputs& in)
     plain("&hash=", BytesToHexString(digest, sizeof digest));
     encoded("&appId=", in.appId);
     plain("&uuid=", uuid);
-    plain("&model=", GetHardwareModel());
+    plain("&model=", GetDeviceModel());
     if (const char* adid = GetAdvertisingIdentifier(); adid && *adid)
         plain("&adid=", adid);
     plain("&adtrack=", IsAdvertisingTrackingEnabled() ? "1" : "0");
@@ -115,11 +137,10 @@ std::string BuildHardwareStatisticsBody(const HardwareStatisticsInputs& in)
 
 void SendHardwareStatistics(WWW*& slot, const HardwareStatisticsInputs& inputs)
 {
-    const std::string url = StatisticsURL();
-    // Device and advertising identifiers never travel in the clear, and nothing goes
-    // anywhere unless a host is configured.
-    if (!IsInteractiveSession() || !inputs.enableHWStatistics || url.empty() || !IsHttps(url) ||
-        ReadBoolPreference("StatsDone", false))
+    // Nothing is due while the settings name no usable host: the report waits for one
+    // rather than being marked as sent.
+    const std::string url = HardwareStatisticsURL(inputs.statisticsHost);
+    if (!IsInteractiveSession() || !inputs.enableHWStatistics || url.empty() || ReadBoolPreference("StatsDone", false))
         return;
     WriteBoolPreference("StatsDone", true);
     const std::string body = BuildHardwareStatisticsBody(inputs);
@@ -136,18 +157,15 @@ void ReleaseHardwareStatisticsRequest(WWW*& slot)
 
 void CollectGraphicsStatistics(HardwareStatisticsInputs& inputs)
 {
-    auto text = [](GLenum name) {
-        const GLubyte* value = glGetString(name);
-        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-    };
-    inputs.rendererName = text(GL_RENDERER);
-    inputs.vendorName = text(GL_VENDOR);
-    inputs.versionText = text(GL_VERSION);
-    // Mesa's version text ends with "Mesa <driver version>".
-    const size_t mesa = inputs.versionText.find("Mesa ");
-    inputs.driverText = mesa == std::string::npos ? std::string() : inputs.versionText.substr(mesa + 5);
-    const std::string extensions = text(GL_EXTENSIONS);
-    inputs.hasDepthTextures = extensions.find("GL_OES_depth_texture") != std::string::npos;
-    inputs.hasShadowCompare = extensions.find("GL_EXT_shadow_samplers") != std::string::npos;
+    const GraphicsCaps& caps = gGraphicsCaps;
+    inputs.rendererName = caps.rendererString;
+    inputs.vendorName = caps.vendorString;
+    inputs.versionText = caps.versionString;
+    inputs.driverText = caps.driverVersionString;
+    inputs.videoMemoryMB = std::isfinite(caps.videoMemoryMB) && caps.videoMemoryMB > 0.0f && caps.videoMemoryMB < 2147483647.0f
+                               ? int(caps.videoMemoryMB)
+                               : 0;
+    inputs.hasDepthTextures = caps.hasNativeDepthTexture;
+    inputs.hasShadowCompare = caps.hasShadowCompareSamplers;
 }
 } // namespace Quarn

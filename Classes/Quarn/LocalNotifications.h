@@ -2,6 +2,12 @@
 // (Platform/UIKit/LocalNotification.h): handles that scripts fill and schedule, and the list of
 // notifications delivered to the application, which scripts empty. Without the notification
 // class every handle is null and every call does nothing. Main thread only.
+//
+// The notification is a plain record: the class's presence is the schedule's flag (in place of
+// NSClassFromString), the fire date is kept as the seconds since the reference date (no NSDate
+// made with initWithTimeIntervalSinceReferenceDate:), and the setters (setFireDate:,
+// setAlertBody:, setAlertAction:, setHasAction:) store the record's fields; scheduling is the
+// schedule's scheduleLocalNotification:.
 #pragma once
 
 #include "Platform/UIKit/LocalNotification.h"

@@ -18,10 +18,15 @@ const float kOrientationQuaternions[5][4] = {
     {0, 0, 0.70710677f, -0.70710677f},  // 3 landscape left
     {0, 0, -0.70710677f, -0.70710677f}, // 4 landscape right
 };
+bool g_Compensate = true;
 } // namespace
+
+void SetOrientationCompensation(bool on) { g_Compensate = on; }
 
 void CompensateOrientation(int orientation, float& x, float& y)
 {
+    if (!g_Compensate)
+        return;
     const float ox = x, oy = y;
     switch (orientation)
     {
@@ -32,9 +37,9 @@ void CompensateOrientation(int orientation, float& x, float& y)
     }
 }
 
-void RotateAttitude(int orientation, const float a[4], float out[4])
+void QuarnRotateAttitude(int orientation, const float a[4], float out[4])
 {
-    if (orientation < 2 || orientation > 4)
+    if (!g_Compensate || orientation < 2 || orientation > 4)
     {
         for (int i = 0; i < 4; ++i)
             out[i] = a[i];
@@ -51,6 +56,8 @@ void RotateAttitude(int orientation, const float a[4], float out[4])
 
 float CompensateHeading(int orientation, float heading)
 {
+    if (!g_Compensate)
+        return heading;
     float offset = 0;
     switch (orientation)
     {
@@ -65,7 +72,7 @@ float CompensateHeading(int orientation, float heading)
 MotionInput::MotionInput(Host host) : m_Host(std::move(host)) {}
 MotionInput::~MotionInput() = default;
 
-void MotionInput::ProbeGameController(IGameControllerSource* source)
+void MotionInput::QuarnProbeGameController(IGameControllerSource* source)
 {
     if (m_ProbeDone)
         return;
@@ -73,7 +80,7 @@ void MotionInput::ProbeGameController(IGameControllerSource* source)
     m_ProbeDone = true;
 }
 
-void MotionInput::InitMotion(int accelerometerFrequency, std::unique_ptr<MotionManager> manager)
+void MotionInput::QuarnInitMotion(int accelerometerFrequency, std::unique_ptr<MotionManager> manager)
 {
     const bool created = !m_Manager && manager;
     if (created)
@@ -86,10 +93,10 @@ void MotionInput::InitMotion(int accelerometerFrequency, std::unique_ptr<MotionM
     }
 }
 
-void MotionInput::ReleaseMotion()
+void MotionInput::QuarnReleaseMotion()
 {
     if (m_Manager)
-        m_Manager->StopAccelerometerUpdates();
+        m_Manager->StopAccelerometerUpdates(); // the only updates the stand-in can start
     m_Manager.reset();
     m_AccelerometerRunning = false;
 }
@@ -98,10 +105,10 @@ void MotionInput::OnAccelerometerSample(float x, float y, float z, double timest
 {
     CompensateOrientation(Orientation(), x, y);
     if (m_Host.touches)
-        m_Host.touches->SetAcceleration(x, y, z, timestamp);
+        m_Host.touches->QuarnSetAcceleration(x, y, z, timestamp);
 }
 
-void MotionInput::UpdateMotion(double now)
+void MotionInput::QuarnUpdateMotion(double now)
 {
     if (m_Manager)
         m_Manager->Poll(now);
@@ -116,12 +123,12 @@ void MotionInput::UpdateMotionWithAttitude(const float* attitude)
         for (int i = 0; i < 4; ++i)
             a[i] = attitude[i];
     float out[4];
-    RotateAttitude(Orientation(), a, out);
+    QuarnRotateAttitude(Orientation(), a, out);
     if (m_Host.touches)
         m_Host.touches->SetGyroAttitude(out[0], out[1], out[2], out[3]);
 }
 
-void MotionInput::SetJoystickButton(int joystick, int button, bool pressed)
+void MotionInput::QuarnSetJoystickButton(int joystick, int button, bool pressed)
 {
     if (!m_Host.input)
         return;
@@ -130,7 +137,7 @@ void MotionInput::SetJoystickButton(int joystick, int button, bool pressed)
         m_Host.input->SetKeyState(key, pressed);
 }
 
-void MotionInput::UpdateJoysticks()
+void MotionInput::QuarnUpdateJoysticks()
 {
     if (!m_Controllers || !m_Host.input)
         return;
@@ -147,7 +154,7 @@ void MotionInput::UpdateJoysticks()
         if (index < 4 && c.pausePresses % 2 == 1)
             m_PauseFlags[index] = !m_PauseFlags[index];
         auto setButton = [&](int b, bool pressed) {
-            SetJoystickButton(j, b, pressed);
+            QuarnSetJoystickButton(j, b, pressed);
             any[b] = any[b] || pressed;
             used[b] = true;
         };

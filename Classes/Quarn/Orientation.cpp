@@ -116,7 +116,7 @@ void OrientationState::ApplyRequestedOrientation(const ::ScreenManager& screen)
         ForceContentOrientation(r); // an unset request (0) forces nothing
 }
 
-void LoadingIndicator::Present(const UIView* parent, int style)
+void LoadingIndicator::PresentLoadingIndicator(const UIView* parent, int style)
 {
     if (m_Parent || style < 0 || !parent)
         return;
@@ -124,7 +124,7 @@ void LoadingIndicator::Present(const UIView* parent, int style)
     m_Style = style;
 }
 
-void LoadingIndicator::Dismiss()
+void LoadingIndicator::DismissLoadingIndicator()
 {
     m_Parent = nullptr;
     m_Style = -1;

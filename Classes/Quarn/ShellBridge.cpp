@@ -115,16 +115,18 @@ void QuarnSetKeyState(int key, bool down)
 
 int QuarnGetKeyCodeByName(const char* name) { return Shell() && name ? Shell()->Engine().Input().GetKeyCodeByName(name) : 0; }
 
-void StartActivityIndicator()
+void PresentLoadingIndicatorOnMainView()
 {
     if (QuarnAppController* shell = Shell(); shell && shell->Displays())
-        shell->Indicator().Present(&shell->Displays()->MainDisplay().View(), Settings().iosShowActivityIndicatorOnLoading);
+        shell->Indicator().PresentLoadingIndicator(&shell->Displays()->MainDisplay().View(), Settings().iosShowActivityIndicatorOnLoading);
 }
+
+void StartActivityIndicator() { PresentLoadingIndicatorOnMainView(); }
 
 void StopActivityIndicator()
 {
     if (Shell())
-        Shell()->Indicator().Dismiss();
+        Shell()->Indicator().DismissLoadingIndicator();
 }
 
 PendingScriptEvents& GetPendingScriptEvents() { return g_Pending; }
@@ -146,7 +148,7 @@ unsigned MainDisplayMSAAColorRenderbuffer(int& width, int& height)
     QuarnAppController* shell = Shell();
     if (!shell || !shell->Displays())
         return 0;
-    const RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
+    const QuarnRenderingSurface& s = shell->Displays()->MainDisplay().Surface();
     if (!s.msaaFB || !s.msaaColorRB)
         return 0;
     width = int(s.targetW);
@@ -157,34 +159,61 @@ unsigned MainDisplayMSAAColorRenderbuffer(int& width, int& height)
 void* GetMainDisplaySurface()
 {
     QuarnAppController* shell = Shell();
-    return shell && shell->Displays() ? shell->Displays()->MainDisplay().Surface().colorSurface : nullptr;
+    return shell && shell->Displays() ? shell->Displays()->MainDisplay().Surface().quarnColorBuffer : nullptr;
 }
 
 bool DisplayIsAvailable(int screen)
 {
     QuarnAppController* shell = Shell();
-    return shell && shell->Displays() && shell->Displays()->DisplayAvailable(screen);
+    return shell && shell->Displays() && shell->Displays()->displayAvailable(screen);
 }
+
+namespace
+{
+// A display that has a context but no surface yet gets one at its own size, without
+// multisampling, with the player settings' colour and depth, and the main display's frame
+// buffer is bound again after building it. A display that has its surface is left as it is:
+// nothing was bound that would need binding back in the middle of the frame.
+DisplayConnection* PrepareDisplayForRendering(int screen)
+{
+    QuarnAppController* shell = Shell();
+    DisplayConnection* d = shell && shell->Displays() ? shell->Displays()->display(screen) : nullptr;
+    if (!d || d->Surface().systemBuilt || !d->HasContext())
+        return d;
+    RenderingSurfaceParams p;
+    p.msaaSamples = 0;
+    p.targetW = p.targetH = -1;
+    p.use32bitColor = QuarnUse32BitDisplayBuffer();
+    p.use24bitDepth = QuarnUse24BitDepthBuffer();
+    p.useCVTextureCache = false;
+    d->recreateSurface(p, shell->GfxHost());
+    shell->Displays()->MainDisplay().BindRenderFramebuffer(shell->GfxHost());
+    return d;
+}
+} // namespace
 
 void GetDisplaySurfaceSize(int screen, unsigned& width, unsigned& height)
 {
     width = height = 0;
-    QuarnAppController* shell = Shell();
-    DisplayConnection* d = shell && shell->Displays() ? shell->Displays()->Display(screen) : nullptr;
+    DisplayConnection* d = PrepareDisplayForRendering(screen);
     if (!d)
         return;
     width = d->Surface().systemW;
     height = d->Surface().systemH;
 }
 
+// The display's colour and depth buffers are the graphics device's wrappers of its surface:
+// the device keeps its own back-buffer surfaces over the frame buffer the display records
+// (BindRenderFramebuffer), so the displays hand it none (the shell's QuarnCreateColorSurface,
+// QuarnCreateDepthSurface, QuarnReleaseColorSurface and QuarnReleaseDepthSurface have nothing
+// to make or release) and both buffers are null.
 void GetDisplayRenderingBuffers(int screen, void** color, void** depth)
 {
-    QuarnAppController* shell = Shell();
-    DisplayConnection* d = shell && shell->Displays() ? shell->Displays()->Display(screen) : nullptr;
+    DisplayConnection* d = PrepareDisplayForRendering(screen);
     if (color)
-        *color = d ? d->Surface().colorSurface : nullptr;
+        *color = d ? d->Surface().quarnColorBuffer : nullptr;
     if (depth)
-        *depth = d ? d->Surface().depthSurface : nullptr;
+        *depth = d ? d->Surface().quarnDepthBuffer : nullptr;
 }
 
 void SetDisplayRenderingResolution(int screen, unsigned width, unsigned height)
@@ -192,10 +221,11 @@ void SetDisplayRenderingResolution(int screen, unsigned width, unsigned height)
     QuarnAppController* shell = Shell();
     if (!shell || !shell->Displays())
         return;
+    PrepareDisplayForRendering(screen);
     if (screen == shell->Displays()->MainDisplay().Screen().index)
         QuarnRequestRenderingResolution(width, height);
-    else if (DisplayConnection* d = shell->Displays()->Display(screen))
-        d->RequestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
+    else if (DisplayConnection* d = shell->Displays()->display(screen))
+        d->requestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
 }
 
 void InstallScriptPlatformServices()
@@ -269,14 +299,15 @@ void InstallScriptPlatformServices()
     SetReplaceLevelLoadStartFunction(HideKeyboard);
 }
 
+// The display manager's updateDisplayListInQuarn.
 void QuarnUpdateDisplayList(const std::function<void(const std::vector<intptr_t>&)>& recreate)
 {
     g_Pending.displaysUpdated = true;
     std::vector<intptr_t> screens;
     QuarnAppController* shell = Shell();
     if (shell && shell->Displays())
-        for (int i = 0; i < shell->Displays()->DisplayCount(); ++i)
-            if (shell->Displays()->DisplayAvailable(i))
+        for (int i = 0; i < shell->Displays()->displayCount(); ++i)
+            if (shell->Displays()->displayAvailable(i))
                 screens.push_back(static_cast<intptr_t>(i));
     if (recreate)
         recreate(screens);

@@ -34,6 +34,9 @@ void QuarnSetJoystickAxis(int joystick, int axis, float value);
 void QuarnSetKeyState(int key, bool down);
 int QuarnGetKeyCodeByName(const char* name);
 
+// The loading indicator on the main display's view, in the player settings' style
+// (StartActivityIndicator), and its dismissal (StopActivityIndicator).
+void PresentLoadingIndicatorOnMainView();
 void StartActivityIndicator();
 void StopActivityIndicator();
 

@@ -41,7 +41,7 @@ float ShellScreenManager::GetDPI() const { return m_Host.screenDPI ? m_Host.scre
 
 void ShellScreenManager::SetScreenOrientation(int orientation)
 {
-    if (orientation == GetScreenOrientation() || orientation > kAutoRotation)
+    if (orientation == GetScreenOrientation() || orientation < kOrientationUnknown || orientation > kAutoRotation)
         return;
     m_CurrentOrientation = orientation;
     const bool pending = m_RequestedWidth != -1 && m_RequestedHeight != -1;

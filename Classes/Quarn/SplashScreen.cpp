@@ -136,14 +136,14 @@ SplashScreen::SplashScreen(const Rect& viewFrame, const SplashDevice& device) : 
 
 SplashScreen::~SplashScreen()
 {
-    UnloadImage();
+    unloadImage();
     if (g_SplashView == this)
         g_SplashView = nullptr;
 }
 
 SplashScreen* SplashScreen::Instance() { return g_SplashView; }
 
-void SplashScreen::UpdateOrientation(int o)
+void SplashScreen::updateOrientation(int o)
 {
     const SplashOrientations& listed = m_Device.orientations;
     LaunchImageQuery q;
@@ -153,14 +153,14 @@ void SplashScreen::UpdateOrientation(int o)
     q.listsLandscape = listed.landscapeRight || listed.landscapeLeft;
     q.screenHeightPoints = m_Device.screenBounds.height;
     q.scale = m_Device.scale;
-    UnloadImage();
+    unloadImage();
     m_ImageName = LaunchImageName(q);
     // A missing or unreadable image leaves the splash empty.
     LoadPngImage(m_Device.bundlePath + "/" + m_ImageName + ".png", m_Image);
     splashImageOrient = o;
 }
 
-void SplashScreen::UnloadImage()
+void SplashScreen::unloadImage()
 {
     ReleaseGL();
     m_Image = SplashImage();
@@ -254,7 +254,7 @@ void SplashScreenController::Create(const SplashDevice& device, int interfaceOri
     m_View = std::make_unique<SplashScreen>(device.screenBounds, device);
     m_View->contentScaleFactor = device.scale;
     const int o = InterfaceToEngineOrientation(interfaceOrientation);
-    m_View->UpdateOrientation(o);
+    m_View->updateOrientation(o);
     // A phone's splash stays laid out as portrait; an iPad's follows the orientation.
     ApplyOrientationToView(*m_View, device.isPad ? o : kPortrait, device.screenBounds);
 }
@@ -292,7 +292,7 @@ SplashScreenController& CreateSplashController(const SplashDevice& device, int i
 void RemoveSplash()
 {
     if (g_SplashController && g_SplashController->View())
-        g_SplashController->View()->UnloadImage();
+        g_SplashController->View()->unloadImage();
     g_SplashController.reset();
 }
 } // namespace Quarn

@@ -31,7 +31,13 @@ bool LoadPngImage(const std::string& path, SplashImage& out);
 
 // The orientations the splash controller supports, from the engine's allowed-autorotation bit
 // set (1 portrait, 2 portrait upside down, 4 landscape right, 8 landscape left): the shell has no
-// property list, the player settings say which orientations the game runs in.
+// property list, so the player settings say which orientations the game runs in, where the
+// device reads "UISupportedInterfaceOrientations" for "UIInterfaceOrientationPortrait",
+// "UIInterfaceOrientationPortraitUpsideDown", "UIInterfaceOrientationLandscapeRight" and
+// "UIInterfaceOrientationLandscapeLeft". For the same reason the launch's loading indicator
+// takes its style from the player settings' `iosShowActivityIndicatorOnLoading` (the device's
+// "Quarn_LoadingActivityIndicatorStyle"), and is shown when the launch views are set up
+// (SetUpLaunchViews), its splash once the main display's GL context can draw it.
 struct SplashOrientations
 {
     bool portrait = true;
@@ -74,10 +80,11 @@ public:
     // The splash view of the process, or null.
     static SplashScreen* Instance();
 
-    // Loads the launch image for orientation `o` (engine numbering) in place of the current one.
-    void UpdateOrientation(int o);
-    // Releases the image and its GL objects.
-    void UnloadImage();
+    // updateOrientation: loads the launch image for orientation `o` (engine numbering) in place
+    // of the current one.
+    void updateOrientation(int o);
+    // unloadImage: releases the image and its GL objects.
+    void unloadImage();
 
     // Draws the image over the whole currently bound framebuffer of the given size, leaving GL
     // bindings at their defaults; false when there is no image or GL failed.
@@ -103,14 +110,16 @@ private:
 class SplashScreenController
 {
 public:
-    // Creates the splash view over the main screen and loads the image for the interface
+    // create: makes the splash view over the main screen and loads the image for the interface
     // orientation the window is held in.
     void Create(const SplashDevice& device, int interfaceOrientation);
     SplashScreen* View() const { return m_View.get(); }
     int InterfaceOrientation() const { return m_InterfaceOrientation; }
 
+    // shouldAutorotate, supportedInterfaceOrientations (platform mask: 2, 4, 8, 16) and the
+    // rule shouldAutorotateToInterfaceOrientation: answers.
     bool ShouldAutorotate() const;
-    int SupportedInterfaceOrientations() const; // platform mask: 2, 4, 8, 16
+    int SupportedInterfaceOrientations() const;
     bool ShouldAutorotateToInterfaceOrientation(int interfaceOrientation) const;
 
     // The splash controller of the process, or null.

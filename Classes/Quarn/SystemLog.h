@@ -1,6 +1,6 @@
-// The log print hook that sends every log line to the system log as well (syslog on Linux),
-// installed when standard output cannot tell its position (a terminal or a pipe). It answers
-// 1, so the line is also written to standard output.
+// The log print hook that sends every log line to the system log as well (vsyslog on Linux in
+// place of NSLogv), installed when standard output cannot tell its position (a terminal or a
+// pipe). It answers 1, so the line is also written to standard output.
 #pragma once
 
 #include "Runtime/Logging/LogAssert.h"

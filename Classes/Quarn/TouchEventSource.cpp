@@ -12,7 +12,7 @@ void TouchEventSource::Send(SystemTouch& touch)
     all.reserve(m_Active.size());
     for (const auto& [finger, t] : m_Active)
         all.push_back(t);
-    m_Touches.ProcessTouches(std::span<const SystemTouch>(&touch, 1), all);
+    m_Touches.QuarnProcessTouches(std::span<const SystemTouch>(&touch, 1), all);
 }
 
 void TouchEventSource::Began(int64_t finger, float x, float y, double timestamp)
@@ -85,7 +85,7 @@ void TouchEventSource::Ended(int64_t finger, float x, float y, double timestamp)
     std::vector<SystemTouch> all{t};
     for (const auto& [f, other] : m_Active)
         all.push_back(other);
-    m_Touches.ProcessTouches(std::span<const SystemTouch>(&t, 1), all);
+    m_Touches.QuarnProcessTouches(std::span<const SystemTouch>(&t, 1), all);
 }
 
 void TouchEventSource::Cancelled(int64_t finger, double timestamp)
@@ -107,7 +107,7 @@ void TouchEventSource::Cancelled(int64_t finger, double timestamp)
     std::vector<SystemTouch> all{t};
     for (const auto& [f, other] : m_Active)
         all.push_back(other);
-    m_Touches.ProcessTouches(std::span<const SystemTouch>(&t, 1), all);
+    m_Touches.QuarnProcessTouches(std::span<const SystemTouch>(&t, 1), all);
 }
 
 bool TouchEventSource::HandleEvent(const SDL_Event& e, float windowWidth, float windowHeight)

@@ -21,7 +21,11 @@ public:
     // Touches start in `view`; positions are window points.
     TouchEventSource(TouchInput& touches, const UIView* view);
 
-    // `finger` names the touch for the caller; a new system touch is made at every Began.
+    // The engine view's touch handlers (touchesBegan:withEvent:, touchesMoved:withEvent:,
+    // touchesEnded:withEvent:, touchesCancelled:withEvent:), one touch each. The view takes
+    // several touches at once and keeps them to itself (setMultipleTouchEnabled:,
+    // setExclusiveTouch:): it is the only view. `finger` names the touch for the caller; a new
+    // system touch is made at every Began.
     void Began(int64_t finger, float x, float y, double timestamp);
     void Moved(int64_t finger, float x, float y, double timestamp);
     void Ended(int64_t finger, float x, float y, double timestamp);

@@ -7,7 +7,7 @@
 
 namespace Quarn
 {
-TouchInput::TouchInput(Host host) : m_Host(std::move(host)) { Init(); }
+TouchInput::TouchInput(Host host) : m_Host(std::move(host)) { InitTouchInput(); }
 
 void TouchInput::ResetSlots()
 {
@@ -18,14 +18,14 @@ void TouchInput::ResetSlots()
     }
 }
 
-void TouchInput::Init()
+void TouchInput::InitTouchInput()
 {
     m_Counter = 1;
     ResetSlots();
     ResetAcceleration();
 }
 
-void TouchInput::Shutdown()
+void TouchInput::ShutdownTouchInput()
 {
     ResetSlots();
     ResetAcceleration();
@@ -41,7 +41,7 @@ void TouchInput::TouchLocationToScreen(float& outX, float& outY, float x, float 
     outY = bh > 0 ? static_cast<float>(h) * (1.0f - y / bh) : 0.0f;
 }
 
-void TouchInput::ProcessTouches(std::span<const SystemTouch> touches, std::span<const SystemTouch> allTouches)
+void TouchInput::QuarnProcessTouches(std::span<const SystemTouch> touches, std::span<const SystemTouch> allTouches)
 {
     const uint32_t F = m_Counter;
     for (Slot& s : m_Slots)
@@ -135,7 +135,7 @@ void TouchInput::ProcessTouches(std::span<const SystemTouch> touches, std::span<
     }
 }
 
-void TouchInput::Update()
+void TouchInput::UpdateTouchInput()
 {
     const uint32_t F = m_Counter;
     for (Slot& s : m_Slots)
@@ -156,7 +156,7 @@ void TouchInput::Update()
     m_Counter = F + 1;
     UpdateMouseEmulation();
     if (m_Host.afterUpdate)
-        m_Host.afterUpdate();
+        m_Host.afterUpdate(); // QuarnUpdateJoysticks
 }
 
 unsigned TouchInput::GetActiveTouchCount() const
@@ -199,7 +199,7 @@ int TouchInput::CountTouchesInProgress() const
     return n;
 }
 
-void TouchInput::SetAcceleration(float x, float y, float z, double)
+void TouchInput::QuarnSetAcceleration(float x, float y, float z, double)
 {
     Mutex::AutoLock lock(m_AccelerationMutex);
     m_Acceleration[0] = x;
@@ -207,7 +207,7 @@ void TouchInput::SetAcceleration(float x, float y, float z, double)
     m_Acceleration[2] = z;
 }
 
-void TouchInput::ResetAcceleration() { SetAcceleration(0, 0, 0, 0); }
+void TouchInput::ResetAcceleration() { QuarnSetAcceleration(0, 0, 0, 0); }
 
 void TouchInput::GetAcceleration(float out[3]) const
 {
@@ -225,16 +225,16 @@ void TouchInput::SetGyroAttitude(float x, float y, float z, float w)
 
 void TouchInput::GetGyroAttitude(float out[4]) const { std::copy_n(m_Attitude, 4, out); }
 
-void TouchInput::SetViewTouchProcessing(const UIView* view, int mode)
+void TouchInput::QuarnSetViewTouchProcessing(const UIView* view, int mode)
 {
-    DropViewTouchProcessing(view);
+    QuarnDropViewTouchProcessing(view);
     if (mode == 1)
         m_MainViews.insert(view);
     else if (mode == 0)
         m_IgnoredViews.insert(view);
 }
 
-void TouchInput::DropViewTouchProcessing(const UIView* view)
+void TouchInput::QuarnDropViewTouchProcessing(const UIView* view)
 {
     m_MainViews.erase(view);
     m_IgnoredViews.erase(view);

@@ -32,8 +32,10 @@ struct SystemTouch
     uint64_t handle = 0;          // identity of the touch object for its whole life; never 0
     const UIView* view = nullptr; // the view the touch started in
     int phase = kTouchBegan;
-    float windowX = 0, windowY = 0;         // location in window points, origin top left
-    float previousX = 0, previousY = 0;     // previous location, window points
+    // Locations in window points, origin top left; LocationInView gives a view's own
+    // (locationInView:, previousLocationInView:).
+    float windowX = 0, windowY = 0;
+    float previousX = 0, previousY = 0;
     int tapCount = 1;
     double timestamp = 0;                   // seconds
 };
@@ -65,12 +67,19 @@ public:
 
     explicit TouchInput(Host host);
 
+    // The engine view (the application delegate's quarnView) whose coordinates the main-view
+    // set's touches are taken in.
     void SetEngineView(const UIView* view) { m_Host.engineView = view; }
-    void Init();      // counter 1, every slot free and cancelled, acceleration reset
-    void Shutdown();  // the same slot reset; the counter stays
+    void InitTouchInput();     // counter 1, every slot free and cancelled, acceleration reset
+    // The same slot reset; the counter stays. There are no device orientation notifications
+    // here to end.
+    void ShutdownTouchInput();
 
-    void ProcessTouches(std::span<const SystemTouch> touches, std::span<const SystemTouch> allTouches);
-    void Update();    // once per frame before the player loop
+    // The engine view's four touch handlers (QuarnTouchesBegan, QuarnTouchesEnded,
+    // QuarnTouchesCancelled, QuarnTouchesMoved) all come here: the touch event source hands
+    // each pointer event in with the touches the window still holds.
+    void QuarnProcessTouches(std::span<const SystemTouch> touches, std::span<const SystemTouch> allTouches);
+    void UpdateTouchInput();   // once per frame before the player loop
 
     unsigned GetActiveTouchCount() const;
     bool GetTouch(unsigned index, Touch& out) const;
@@ -78,7 +87,7 @@ public:
     void TouchLocationToScreen(float& outX, float& outY, float x, float y, const UIView& view) const;
 
     // Any thread: the accelerometer handler's entry.
-    void SetAcceleration(float x, float y, float z, double timestamp);
+    void QuarnSetAcceleration(float x, float y, float z, double timestamp);
     void ResetAcceleration();
     void GetAcceleration(float out[3]) const;
     void SetGyroAttitude(float x, float y, float z, float w);
@@ -86,8 +95,8 @@ public:
     int GetMainGyroIndex() const { return 0; }
 
     // mode 1: the view's touches are taken in engine-view coordinates; mode 0: ignored.
-    void SetViewTouchProcessing(const UIView* view, int mode);
-    void DropViewTouchProcessing(const UIView* view);
+    void QuarnSetViewTouchProcessing(const UIView* view, int mode);
+    void QuarnDropViewTouchProcessing(const UIView* view);
 
     void UpdateMouseEmulation();
     uint32_t FrameCounter() const { return m_Counter; }

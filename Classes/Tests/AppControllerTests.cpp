@@ -75,6 +75,8 @@ struct FakeEngine : IEngineHooks
     }
     bool hasQuality = false;
     int antiAliasing = 0;
+    int finishes = 0;
+    void FinishRendering() override { ++finishes; }
     ShellPlayerSettings settings;
     ShellPlayerSettings PlayerSettings() override { return settings; }
 };
@@ -393,7 +395,7 @@ TEST(AppController, PresentingDiscardsWhatIsNotShownWhereTheDriverCan)
         std::vector<std::string> seen;
         bool hasTarget = false;
         engine.onFrame = [&](int frame) {
-            RenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            QuarnRenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
             if (frame == 1 && c.lowerResolution)
             {
                 QuarnRequestRenderingResolution(240, 160);
@@ -779,6 +781,7 @@ TEST(AppController, AResizedWindowGivesTheScreenItsSizeOrientationAndSurfaceByTh
     engine.settings.defaultScreenOrientation = 4; // automatic, as the game's settings say
     engine.frameLimit = 11;
     std::vector<std::string> seen;
+    int finishesBefore = 0, finishesAtRotation = -1;
     auto resize = [](int w, int h) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -789,13 +792,18 @@ TEST(AppController, AResizedWindowGivesTheScreenItsSizeOrientationAndSurfaceByTh
     };
     engine.onFrame = [&](int frame) {
         QuarnAppController* shell = QuarnAppController::Shared();
-        const RenderingSurface& s = shell->Displays()->MainDisplay().Surface();
+        const QuarnRenderingSurface& s = shell->Displays()->MainDisplay().Surface();
         const int o = shell->Screen().GetScreenOrientation();
         seen.push_back(std::to_string(shell->Screen().GetWidth()) + "x" + std::to_string(shell->Screen().GetHeight()) + " " +
                        std::to_string(int(s.targetW)) + "x" + std::to_string(int(s.targetH)) +
                        (o == ShellScreenManager::kLandscapeRight || o == ShellScreenManager::kLandscapeLeft ? " landscape" : " portrait"));
         if (frame == 4)
+        {
             resize(1136, 640);
+            finishesBefore = engine.finishes;
+        }
+        if (frame == 5) // the re-created surface's frame, after the orientation was forced
+            finishesAtRotation = engine.finishes - finishesBefore;
         if (frame == 7)
             resize(1136, 500);
         if (frame == 9)
@@ -814,5 +822,7 @@ TEST(AppController, AResizedWindowGivesTheScreenItsSizeOrientationAndSurfaceByTh
         "1136x500 1136x500 landscape",  "640x1136 640x1136 portrait",  "640x1136 640x1136 portrait",
     };
     EXPECT_EQ(seen, expected);
+    // Forcing the new orientation waited for the GPU's queued work first.
+    EXPECT_EQ(finishesAtRotation, 1);
 }
 } // namespace

@@ -65,9 +65,9 @@ inline void ExpectEvenFrame(const goldentest::Image& frame, const Cells& c, doub
     struct Side
     {
         const char* name;
-        std::map<int, int> runs;
+        std::map<int, int> runs{};
         int lines = 0;
-        std::string first;
+        std::string first{};
     } sides[4] = {{"left"}, {"right"}, {"top"}, {"bottom"}};
     auto note = [](Side& side, int line, int run) {
         side.lines += run >= 0;

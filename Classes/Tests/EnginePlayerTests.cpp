@@ -138,6 +138,21 @@ TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
     for (int classID : {129, 13, 141, 30, 47, 5, 78, 116})
         EXPECT_EQ(Object::FindInstanceIDsOfType(classID, nullptr, false), 1) << Object::ClassNameForID(classID);
     EXPECT_EQ(GetBuildSettingsPtr(), GetGlobalManagerPointer(kBuildSettings)) << "the settings accessors follow the slots";
+    // The class list registers its classes and their bases, and nothing else: the 76 classes
+    // of the object model and the modules' lists, then the controllers, the volume texture and
+    // the procedural textures.
+    std::vector<int> registered;
+    for (int classID = 0; classID < kClassCount; ++classID)
+        if (Object::FindClassRecord(classID))
+            registered.push_back(classID);
+    const std::vector<int> expected = {0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,  25,  27,
+                                       28,  29,  30,  33,  43,  47,  48,  49,  50,  53,  54,  55,  56,  62,  64,  74,  78,  81,
+                                       82,  83,  84,  89,  90,  92,  94,  95,  96,  98,  102, 104, 108, 111, 114, 115, 116, 124,
+                                       126, 127, 128, 129, 130, 132, 133, 137, 141, 142, 147, 150, 155, 157, 158, 180, 196, 198,
+                                       199, 205, 207, 230, 91,  93,  117, 184, 185, 186, 221};
+    std::vector<int> sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(registered, sortedExpected);
     EXPECT_EQ(GetBuildSettings().GetLevelName(0), SampleBundleFile("mainData").FindObject("BuildSettings")->fields["levels"][0]);
 
     // Frames run over the global managers (no display: the render phase has nothing to clear).
@@ -409,6 +424,47 @@ TEST(EngineShell, EveryFrameEndsWithTheDrawCountersCleared)
     EXPECT_EQ(engine.cleared, engine.frames);
 }
 
+// After a lower rendering resolution gives the main display a target frame buffer, that frame
+// buffer is the device's back buffer: the device binds it whenever it renders to the back
+// buffer again (after a render texture), not the layer's frame buffer it began with.
+TEST(EngineShell, TheDeviceRendersTheBackBufferIntoTheDisplaysTargetFrameBuffer)
+{
+    struct Engine : EnginePlayer
+    {
+        using EnginePlayer::EnginePlayer;
+        void PlayerLoop() override
+        {
+            EnginePlayer::PlayerLoop();
+            if (!IsGfxDeviceCreated() || !QuarnAppController::Shared())
+                return;
+            ++frames;
+            const QuarnRenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
+            if (frames == 2)
+            {
+                before = device.GetRenderSurfaces().DefaultFramebuffer();
+                QuarnRequestRenderingResolution(surface.systemW / 2, surface.systemH / 2);
+            }
+            if (frames == 4)
+            {
+                target = surface.targetFB;
+                recorded = device.GetRenderSurfaces().DefaultFramebuffer();
+            }
+        }
+        int frames = 0;
+        unsigned before = 99, target = 0, recorded = 0;
+    };
+    EnginePlayerOptions options;
+    options.scripting = false;
+    options.frames = 5;
+    Engine engine(options);
+    const EngineShellRun r = RunHeadlessShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(engine.before, 0u); // the layer's
+    EXPECT_NE(engine.target, 0u) << "a target frame buffer for the lower resolution";
+    EXPECT_EQ(engine.recorded, engine.target);
+}
+
 // The graphics device asks the shell's main display whether the back buffer is multisampled
 // and for its samples; this machine's driver never multisamples, so the flag is forced here.
 TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
@@ -422,9 +478,9 @@ TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
             auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
             RenderSurfaceHandle back = device.GetBackBufferColorSurface();
             device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, -1);
-            RenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
+            QuarnRenderingSurface& surface = QuarnAppController::Shared()->Displays()->MainDisplay().Surface();
             const GLESFeatures detected = GetGLESFeatures();
-            const RenderingSurface before = surface;
+            const QuarnRenderingSurface before = surface;
             singleSampled = !device.GetRenderSurfaces().IsActiveTargetMultisampled();
 
             GLESFeatures forced = detected;

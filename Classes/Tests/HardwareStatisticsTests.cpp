@@ -1,14 +1,19 @@
-// The hardware report: its encoding and body, and that it goes nowhere unless aimed at a
-// configured https address, and then once.
+// The hardware report: its encoding and body, and that it goes nowhere unless the settings
+// name a host, and then once, over https.
 #include "Classes/Quarn/HardwareStatistics.h"
+#include "Classes/Quarn/DeviceInfo.h"
+#include "Classes/Quarn/MD5.h"
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/Tests/LoopbackServer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/BoolPreferences.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -39,11 +44,7 @@ protected:
         inputs.screenHeight = 320;
         inputs.appId = "com.quarn.game";
     }
-    void TearDown() override
-    {
-        SetHardwareStatisticsURLForTests("");
-        SetAdditionalTrustedAnchors("");
-    }
+    void TearDown() override { SetAdditionalTrustedAnchors(""); }
     HardwareStatisticsInputs inputs;
 };
 } // namespace
@@ -109,10 +110,76 @@ TEST_F(HardwareStatisticsTest, ADefaultRunConnectsNowhere)
     SendHardwareStatistics(slot, inputs);
     EXPECT_EQ(slot, nullptr);
     EXPECT_FALSE(ReadBoolPreference("StatsDone", false));
-    SetHardwareStatisticsURLForTests("http://127.0.0.1:9/HWStats.cgi"); // never in the clear
-    SendHardwareStatistics(slot, inputs);
-    EXPECT_EQ(slot, nullptr);
+    // A host that is more than a host aims nowhere else.
+    for (const char* host : {"127.0.0.1:9/x?", "user@127.0.0.1", "a b", "h#"})
+    {
+        inputs.statisticsHost = host;
+        SendHardwareStatistics(slot, inputs);
+        EXPECT_EQ(slot, nullptr) << host;
+    }
+    EXPECT_FALSE(ReadBoolPreference("StatsDone", false));
     EXPECT_EQ(GetRunningWWWConnectionCount(), 0);
+}
+
+TEST(HardwareStatisticsSettingsTest, TheHostAndThePrefixAreProgramSettings)
+{
+    HardwareStatisticsInputs inputs;
+    inputs.hashPrefix = "kept";
+    ReadHardwareStatisticsSettings("# statistics.host = commented\nscene.menu = Menu\n  statistics.host = stats.example:8443 \r\n", inputs);
+    EXPECT_EQ(inputs.statisticsHost, "stats.example:8443");
+    EXPECT_EQ(inputs.hashPrefix, "kept"); // not given: left as it was
+    ReadHardwareStatisticsSettings("statistics.hashPrefix = abcdefghijklmnopqrstuvwxyz0-\nstatistics.host =\n", inputs);
+    EXPECT_EQ(inputs.hashPrefix, "abcdefghijklmnopqrstuvwxyz0-");
+    EXPECT_EQ(inputs.statisticsHost, "");
+    EXPECT_EQ(HardwareStatisticsURL("stats.example:8443"), "https://stats.example:8443/HWStats.cgi");
+    EXPECT_EQ(HardwareStatisticsURL(""), "");
+}
+
+TEST_F(HardwareStatisticsTest, TheHashBeginsWithThePrefixSetting)
+{
+    inputs.hashPrefix = "abcdefghijklmnopqrstuvwxyz0-";
+    const std::string uuid = GetDeviceUniqueIdentifier() ? GetDeviceUniqueIdentifier() : "";
+    const std::string input = inputs.hashPrefix + uuid + GetOperatingSystemString() + GetProcessorTypeString() + "llvmpipe" + "Mesa" +
+                              "OpenGL ES 3.2 Mesa";
+    uint8_t digest[16];
+    ComputeMD5(input.data(), input.size(), digest);
+    const std::string body = BuildHardwareStatisticsBody(inputs);
+    EXPECT_NE(body.find("&hash=" + BytesToHexString(digest, sizeof digest) + "&"), std::string::npos) << body;
+}
+
+TEST(HardwareStatisticsGraphicsTest, TheGraphicsValuesComeFromTheCapabilities)
+{
+    const GraphicsCaps saved = gGraphicsCaps;
+    struct Case
+    {
+        float videoMemoryMB;
+        bool depth, shadow;
+        const char* vram;
+        const char* flags;
+    } cases[] = {
+        {512.75f, true, false, "&vram=512&", "&flags=16779456&"},
+        {64.0f, false, true, "&vram=64&", "&flags=33556672&"},
+        {std::numeric_limits<float>::quiet_NaN(), true, true, "&vram=0&", "&flags=50333888&"},
+        {-3.0f, false, false, "&vram=0&", "&flags=2240&"},
+    };
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps.rendererString = "Renderer X";
+        gGraphicsCaps.vendorString = "Vendor Y";
+        gGraphicsCaps.versionString = "OpenGL ES 2.0 Drv-7.1";
+        gGraphicsCaps.driverVersionString = "Drv-7.1";
+        gGraphicsCaps.videoMemoryMB = c.videoMemoryMB;
+        gGraphicsCaps.hasNativeDepthTexture = c.depth;
+        gGraphicsCaps.hasShadowCompareSamplers = c.shadow;
+        HardwareStatisticsInputs inputs;
+        CollectGraphicsStatistics(inputs);
+        const std::string body = BuildHardwareStatisticsBody(inputs);
+        EXPECT_NE(body.find("&gfxname=Renderer+X&gfxvendor=Vendor+Y&gfxversion=OpenGL+ES+2.0&gfxdriver=Drv-7.1&"), std::string::npos)
+            << body;
+        EXPECT_NE(body.find(c.vram), std::string::npos) << body;
+        EXPECT_NE(body.find(c.flags), std::string::npos) << body;
+    }
+    gGraphicsCaps = saved;
 }
 
 TEST_F(HardwareStatisticsTest, AimedAtAServerItSendsOneExactBodyThenNone)
@@ -120,7 +187,7 @@ TEST_F(HardwareStatisticsTest, AimedAtAServerItSendsOneExactBodyThenNone)
     const TestCertificate certificate = TestCertificate::Make("IP:127.0.0.1");
     LoopbackServer server([](const HttpRequest&) { return HttpResponse{}; }, &certificate);
     SetAdditionalTrustedAnchors(certificate.certificatePem);
-    SetHardwareStatisticsURLForTests(server.Url("/HWStats.cgi"));
+    inputs.statisticsHost = "127.0.0.1:" + std::to_string(server.Port());
     inputs.enableHWStatistics = false;
     WWW* slot = nullptr;
     SendHardwareStatistics(slot, inputs);

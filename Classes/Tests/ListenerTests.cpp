@@ -35,7 +35,7 @@ struct Plugin : RenderPluginDelegate
     bool respondsToSelector(ListenerSelector s) const override { return answers.count(s) != 0; }
     void onFrameResolved() override { log->push_back(name + " frame"); }
     void onOrientationChange(int o) override { log->push_back(name + " orientation " + std::to_string(o)); }
-    void mainDisplayInited(RenderingSurface* s) override
+    void mainDisplayInited(QuarnRenderingSurface* s) override
     {
         RenderPluginDelegate::mainDisplayInited(s);
         log->push_back(name + " inited");
@@ -98,7 +98,7 @@ TEST(ListenerTest, TheArrayDelegateCallsOnlyTheElementsThatAnswerInOrder)
     static RenderPluginArrayDelegate array; // its own registration lasts for the process
     array.delegateArray = {a, b, c};
     const size_t before = Observers();
-    RenderingSurface surface;
+    QuarnRenderingSurface surface;
     array.mainDisplayInited(&surface);
     EXPECT_EQ(Observers(), before); // the array answers no lifecycle method itself
     EXPECT_EQ(array.mainDisplaySurface, &surface);

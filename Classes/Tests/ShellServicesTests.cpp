@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -100,6 +101,14 @@ TEST_F(MotionFixture, HeadingsFollowTheOrientation)
         EXPECT_FLOAT_EQ(motion.Location().magneticHeading, expected) << o;
         EXPECT_EQ(motion.Location().headingStatus, 2);
     }
+    // With the compensation off, readings pass unchanged.
+    SetOrientationCompensation(false);
+    orientation = 4;
+    motion.DidUpdateHeading(10, 10, 1, 0, 0, 5.0);
+    EXPECT_FLOAT_EQ(motion.Location().magneticHeading, 10);
+    EXPECT_FLOAT_EQ(motion.Location().rawX, 1);
+    SetOrientationCompensation(true);
+    EXPECT_FALSE(MotionInput::ShouldDisplayHeadingCalibration());
     motion.DidFailLocation();
     EXPECT_EQ(motion.Location().locationStatus, 3);
     EXPECT_EQ(motion.Location().headingStatus, 3);
@@ -107,46 +116,46 @@ TEST_F(MotionFixture, HeadingsFollowTheOrientation)
 
 TEST_F(MotionFixture, OneControllerNeverMasksAnothersButton)
 {
-    motion.ProbeGameController(&controllers);
+    motion.QuarnProbeGameController(&controllers);
     GameControllerState first, second;
     first.a = true;
     first.leftY = 0.5f;
     controllers.states = {first, second};
-    motion.UpdateJoysticks();
+    motion.QuarnUpdateJoysticks();
     EXPECT_TRUE(Key("joystick 1 button 14"));
     EXPECT_FALSE(Key("joystick 2 button 14"));
     EXPECT_TRUE(Key("joystick button 14")); // held while any controller holds it
     EXPECT_FLOAT_EQ(input.JoystickPosition(1, 1), -0.5f);
     // The order of the controllers does not matter.
     controllers.states = {second, first};
-    motion.UpdateJoysticks();
+    motion.QuarnUpdateJoysticks();
     EXPECT_TRUE(Key("joystick button 14"));
     controllers.states = {second, second};
-    motion.UpdateJoysticks();
+    motion.QuarnUpdateJoysticks();
     EXPECT_FALSE(Key("joystick button 14"));
 }
 
 TEST_F(MotionFixture, PausePressShowsAsButtonZeroForOnePollOnControllersOneToFour)
 {
-    motion.ProbeGameController(&controllers);
+    motion.QuarnProbeGameController(&controllers);
     std::vector<GameControllerState> states(5);
     states[0].pausePresses = 1;
     states[4].pausePresses = 1; // the fifth controller has no pause flag
     controllers.states = states;
-    motion.UpdateJoysticks();
+    motion.QuarnUpdateJoysticks();
     EXPECT_TRUE(Key("joystick 1 button 0"));
     EXPECT_TRUE(Key("joystick button 0"));
     controllers.states = std::vector<GameControllerState>(5);
-    motion.UpdateJoysticks();
+    motion.QuarnUpdateJoysticks();
     EXPECT_FALSE(Key("joystick 1 button 0"));
     EXPECT_FALSE(Key("joystick button 0"));
 }
 
 TEST_F(MotionFixture, NoAccelerometerUpdatesWithoutAManagerOrFrequency)
 {
-    motion.InitMotion(0, nullptr);
+    motion.QuarnInitMotion(0, nullptr);
     EXPECT_FALSE(motion.AccelerometerRunning());
-    motion.UpdateMotion(1.0); // the attitude still reaches the input state
+    motion.QuarnUpdateMotion(1.0); // the attitude still reaches the input state
     float q[4];
     touches.GetGyroAttitude(q);
     EXPECT_FLOAT_EQ(q[3], 1.0f);
@@ -214,11 +223,13 @@ TEST(ScreenManager, ResolutionFollowsOrientationAndNpotSupport)
     EXPECT_EQ(screen.GetWidth(), 768);
     EXPECT_EQ(screen.GetHeight(), 1024);
     // Unchanged or out-of-range orientations change nothing.
-    rectW = 0;
-    screen.SetScreenOrientation(kPortrait);
-    screen.SetScreenOrientation(6);
-    EXPECT_EQ(rectW, 0);
-    EXPECT_EQ(screen.GetScreenOrientation(), kPortrait);
+    for (int o : {int(kPortrait), 6, -1, std::numeric_limits<int>::min()})
+    {
+        rectW = 0;
+        screen.SetScreenOrientation(o);
+        EXPECT_EQ(rectW, 0) << o;
+        EXPECT_EQ(screen.GetScreenOrientation(), kPortrait) << o;
+    }
     // Without non-power-of-two render textures only the native size is accepted.
     npot = false;
     ::testing::internal::CaptureStdout();
@@ -342,22 +353,22 @@ TEST(Orientation, RepaintForcesRequestedAndPendingOrientationsOnce)
     screen.SetRequestedOrientation(0);
     state.ApplyRequestedOrientation(screen);
     EXPECT_EQ(forced.size(), 1u);
-    EXPECT_EQ(state.ContentOrientation(), 3);
+    EXPECT_EQ(state.GetContentOrientation(), 3);
 
     LoadingIndicator indicator;
     UIView parent;
     parent.bounds = {0, 0, 200, 100};
-    indicator.Present(&parent, -1);
+    indicator.PresentLoadingIndicator(&parent, -1);
     EXPECT_FALSE(indicator.Visible());
-    indicator.Present(&parent, 0);
-    indicator.Present(&parent, 2);
+    indicator.PresentLoadingIndicator(&parent, 0);
+    indicator.PresentLoadingIndicator(&parent, 2);
     EXPECT_EQ(indicator.Style(), 0); // started twice: still the first indicator
     float x, y;
     indicator.Centre(x, y);
     EXPECT_FLOAT_EQ(x, 100);
     EXPECT_FLOAT_EQ(y, 50);
-    indicator.Dismiss();
-    indicator.Dismiss();
+    indicator.DismissLoadingIndicator();
+    indicator.DismissLoadingIndicator();
     EXPECT_FALSE(indicator.Visible());
 }
 
@@ -393,7 +404,7 @@ TEST(Surfaces, RecreationRebuildsOnlyWhatChanged)
         {msaa, 480, 320, false, false, false, false, 480},    // multisampling unsupported: nothing
         {msaa, 640, 480, true, true, true, false, 640},       // the layer grew
     };
-    RenderingSurface s;
+    QuarnRenderingSurface s;
     int i = 0;
     for (const Step& st : steps)
     {

@@ -210,11 +210,11 @@ TEST_F(SplashTest, TheImageFillsTheSurfaceUprightOrAQuarterTurnedWhenTheShapesDi
         glClear(GL_COLOR_BUFFER_BIT);
         SplashScreen view({0, 0, static_cast<float>(c.w), static_cast<float>(c.h)},
                           c.landscapeImage ? Device(true, 768, 1024, 1, 4) : Device(false, 320, 480, 1, 15));
-        view.UpdateOrientation(1);
+        view.updateOrientation(1);
         ASSERT_TRUE(view.HasImage()) << view.ImageName();
         ASSERT_TRUE(view.Draw(c.w, c.h));
         EXPECT_EQ(QuadrantColours(c.w, c.h), c.expected);
-        view.UnloadImage();
+        view.unloadImage();
     }
 }
 

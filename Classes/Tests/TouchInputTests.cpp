@@ -48,7 +48,7 @@ struct TouchFixture : ::testing::Test
     {
         if (all.empty())
             all.push_back(t);
-        touches.ProcessTouches(std::span<const SystemTouch>(&t, 1), all);
+        touches.QuarnProcessTouches(std::span<const SystemTouch>(&t, 1), all);
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(TouchFixture, ScriptedTimelineGivesPhasesAndMouseEmulationFrameByFrame)
     {
         SCOPED_TRACE("frame " + std::to_string(frame));
         timeline.Deliver(frame, frame / 30.0, source, input);
-        touches.Update();
+        touches.UpdateTouchInput();
         const std::vector<Touch> seen = Frame();
         ASSERT_EQ(seen.size(), x.phases.size());
         for (size_t i = 0; i < seen.size(); ++i)
@@ -136,18 +136,18 @@ TEST_F(TouchFixture, TapWithinOneFrameShowsBeganThenEndedThenFrees)
 {
     source.Began(0, 50, 50, 1.0);
     source.Ended(0, 50, 50, 1.01);
-    touches.Update();
+    touches.UpdateTouchInput();
     ASSERT_EQ(Frame().size(), 1u);
     EXPECT_EQ(Frame()[0].phase, kTouchBegan);
-    touches.Update();
+    touches.UpdateTouchInput();
     ASSERT_EQ(Frame().size(), 1u);
     EXPECT_EQ(Frame()[0].phase, kTouchEnded);
     EXPECT_EQ(Frame()[0].deltaX, 0);
-    touches.Update();
+    touches.UpdateTouchInput();
     EXPECT_TRUE(Frame().empty());
     // The ended slot is freed by the next event: the new touch takes slot 0 again.
     source.Began(1, 60, 60, 2.0);
-    touches.Update();
+    touches.UpdateTouchInput();
     ASSERT_EQ(Frame().size(), 1u);
     EXPECT_EQ(Frame()[0].id, 0);
 }
@@ -164,12 +164,12 @@ TEST_F(TouchFixture, TouchesAnInterceptorTakesNeverReachTheEngine)
     source.Began(0, 50, 50, 1.0);
     source.Moved(0, 60, 55, 1.01);
     source.Ended(0, 70, 60, 1.02);
-    touches.Update();
+    touches.UpdateTouchInput();
     EXPECT_TRUE(Frame().empty()) << "the taken touch reaches no slot";
     EXPECT_EQ(source.TouchesInProgress(), 0u);
     EXPECT_EQ(seen, (std::vector<std::string>{"0@50,50", "1@60,55", "2@70,60"}));
     source.Began(1, 200, 50, 2.0);
-    touches.Update();
+    touches.UpdateTouchInput();
     ASSERT_EQ(Frame().size(), 1u) << "a touch the interceptor leaves reaches the engine";
     EXPECT_EQ(Frame()[0].phase, kTouchBegan);
     source.Began(2, 20, 20, 2.1);
@@ -194,12 +194,12 @@ TEST_F(TouchFixture, PhasesWithinOnePeriodCombine)
     };
     for (const Case& c : cases)
     {
-        touches.Init();
+        touches.InitTouchInput();
         Send(Make(7, kTouchBegan));
-        touches.Update();
+        touches.UpdateTouchInput();
         for (int p : c.secondPeriod)
             Send(Make(7, p));
-        touches.Update();
+        touches.UpdateTouchInput();
         ASSERT_EQ(Frame().size(), 1u);
         EXPECT_EQ(Frame()[0].phase, c.expected);
     }
@@ -212,18 +212,18 @@ TEST_F(TouchFixture, SeventeenthTouchIsDroppedAndStaleTouchesAreCancelled)
         all.push_back(Make(h, kTouchBegan, static_cast<float>(h), 10));
     for (const SystemTouch& t : all)
         Send(t, all);
-    touches.Update();
+    touches.UpdateTouchInput();
     EXPECT_EQ(Frame().size(), 16u);
     EXPECT_EQ(touches.CountTouchesInProgress(), 16);
 
     // Touch 1 moves; the event lists only touches 1 and 2: the other 14 are stale.
-    touches.Init();
+    touches.InitTouchInput();
     Send(Make(1, kTouchBegan), {Make(1, kTouchBegan)});
     Send(Make(2, kTouchBegan), {Make(1, kTouchBegan), Make(2, kTouchBegan)});
     Send(Make(3, kTouchBegan), {Make(1, kTouchBegan), Make(2, kTouchBegan), Make(3, kTouchBegan)});
-    touches.Update();
+    touches.UpdateTouchInput();
     Send(Make(1, kTouchMoved), {Make(1, kTouchMoved), Make(2, kTouchStationary)});
-    touches.Update();
+    touches.UpdateTouchInput();
     // The stale touch is cancelled: no longer in progress, and no longer reported.
     const std::vector<Touch> seen = Frame();
     ASSERT_EQ(seen.size(), 2u);
@@ -232,7 +232,7 @@ TEST_F(TouchFixture, SeventeenthTouchIsDroppedAndStaleTouchesAreCancelled)
     EXPECT_EQ(touches.CountTouchesInProgress(), 2);
     // Its slot is free again for the next touch.
     Send(Make(4, kTouchBegan), {Make(1, kTouchStationary), Make(2, kTouchStationary), Make(4, kTouchBegan)});
-    touches.Update();
+    touches.UpdateTouchInput();
     ASSERT_EQ(Frame().size(), 3u);
     EXPECT_EQ(Frame()[2].id, 2);
 }
@@ -242,21 +242,21 @@ TEST_F(TouchFixture, IgnoredViewsNeverReachASlotAndMainViewsUseEngineCoordinates
     UIView banner;
     banner.frame = {0, 270, 480, 50}; // a strip at the bottom of the window
     banner.bounds = {0, 0, 480, 50};
-    touches.SetViewTouchProcessing(&banner, 0);
+    touches.QuarnSetViewTouchProcessing(&banner, 0);
     Send(Make(1, kTouchBegan, 100, 300, &banner));
-    touches.Update();
+    touches.UpdateTouchInput();
     EXPECT_TRUE(Frame().empty());
 
-    touches.SetViewTouchProcessing(&banner, 1);
+    touches.QuarnSetViewTouchProcessing(&banner, 1);
     Send(Make(2, kTouchBegan, 100, 300, &banner));
-    touches.Update();
+    touches.UpdateTouchInput();
     ASSERT_EQ(Frame().size(), 1u);
     EXPECT_FLOAT_EQ(Frame()[0].positionX, 100);
     EXPECT_FLOAT_EQ(Frame()[0].positionY, 20); // 320 - 300 in the engine view
 
-    touches.DropViewTouchProcessing(&banner);
+    touches.QuarnDropViewTouchProcessing(&banner);
     Send(Make(3, kTouchBegan, 100, 300, &banner), {Make(2, kTouchStationary, 100, 300, &banner), Make(3, kTouchBegan, 100, 300, &banner)});
-    touches.Update();
+    touches.UpdateTouchInput();
     ASSERT_EQ(Frame().size(), 2u);
     // In the banner's own coordinates (y 30 of 50) scaled to the screen.
     EXPECT_FLOAT_EQ(Frame()[1].positionY, 320 * (1 - 30.0f / 50));
@@ -269,11 +269,11 @@ TEST_F(TouchFixture, RepeatedTapsCountUp)
     for (int i = 0; i < 4; ++i)
     {
         source.Began(0, 100, 100, times[i]);
-        touches.Update();
+        touches.UpdateTouchInput();
         EXPECT_EQ(Frame()[0].tapCount, expected[i]) << i;
         source.Ended(0, 100, 100, times[i] + 0.05);
-        touches.Update();
-        touches.Update();
+        touches.UpdateTouchInput();
+        touches.UpdateTouchInput();
     }
 }
 

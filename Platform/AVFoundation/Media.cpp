@@ -1,7 +1,7 @@
 #include "Platform/AVFoundation/Media.h"
 
+#include <algorithm>
 #include <map>
-#include <mutex>
 
 namespace Quarn::AVFoundation
 {
@@ -31,11 +31,30 @@ bool IsFileURL(const std::string& url) { return url.rfind("file://", 0) == 0; }
 void SetMediaClock(double seconds) { g_Clock = seconds; }
 double GetMediaClock() { return g_Clock; }
 
-void AVPlayer::replaceCurrentItem(std::shared_ptr<const RegisteredMovie> movie)
+bool AVURLAsset::loadValues(NSError& error)
 {
-    m_Movie = std::move(movie);
+    m_Movie = FindMovie(m_URL);
+    if (m_Movie)
+        return true;
+    error.localizedDescription = "The operation could not be completed";
+    error.localizedFailureReason = "No movie is registered under " + m_URL;
+    return false;
+}
+
+std::vector<int> AVPlayerItem::audioTrackIDs() const
+{
+    std::vector<int> ids;
+    for (int i = 0; i < m_Movie->audioTracks; ++i)
+        ids.push_back(2 + i);
+    return ids;
+}
+
+void AVPlayer::replaceCurrentItemWithPlayerItem(std::shared_ptr<AVPlayerItem> item)
+{
+    m_Item = std::move(item);
     m_Position = 0;
     m_StartClock = g_Clock;
+    m_EndPosted = false;
 }
 
 void AVPlayer::play()
@@ -50,31 +69,65 @@ void AVPlayer::pause()
 {
     if (!m_Playing)
         return;
-    m_Position += g_Clock - m_StartClock;
+    m_Position = currentTime().ToSeconds();
     m_Playing = false;
 }
 
 void AVPlayer::seekToTime(const CMTime& time)
 {
-    m_Position = time.ToSeconds();
+    const double end = m_Item ? m_Item->asset().duration : 0.0;
+    m_Position = std::clamp(time.ToSeconds(), 0.0, end);
     m_StartClock = g_Clock;
+    m_EndPosted = false;
 }
 
 CMTime AVPlayer::currentTime() const
 {
     double seconds = m_Position + (m_Playing ? g_Clock - m_StartClock : 0.0);
-    if (m_Movie && seconds > m_Movie->duration)
-        seconds = m_Movie->duration;
+    if (m_Item && seconds > m_Item->asset().duration)
+        seconds = m_Item->asset().duration;
     return CMTime::Seconds(seconds);
 }
 
-const MovieFrame* AVAssetReader::copyNextSampleBuffer()
+bool AVPlayer::TakeDidPlayToEndNotification()
 {
-    if (m_Status != 1 || !m_Movie)
-        return nullptr;
-    if (m_Next >= m_Movie->frames.size())
+    if (!m_Playing || m_EndPosted || !atEnd())
+        return false;
+    pause();
+    m_EndPosted = true;
+    return true;
+}
+
+void AVAssetReader::addOutput(AVAssetReaderTrackOutput* output)
+{
+    m_Output = output;
+    output->m_Reader = this;
+    output->m_Next = 0;
+}
+
+bool AVAssetReader::startReading()
+{
+    if (!m_Output)
     {
-        m_Status = 2;
+        m_Status = 3;
+        m_Error.localizedDescription = "The reader has no output";
+        return false;
+    }
+    m_Status = 1;
+    return true;
+}
+
+const MovieFrame* AVAssetReaderTrackOutput::copyNextSampleBuffer()
+{
+    if (!m_Reader || m_Reader->m_Status != 1)
+        return nullptr;
+    const double start = m_Reader->m_RangeStart.ToSeconds();
+    const double end = m_Reader->m_RangeDuration.IsValid() ? start + m_Reader->m_RangeDuration.ToSeconds() : 1e300;
+    while (m_Next < m_Movie->frames.size() && m_Movie->frames[m_Next].time < start)
+        ++m_Next;
+    if (m_Next >= m_Movie->frames.size() || m_Movie->frames[m_Next].time >= end)
+    {
+        m_Reader->m_Status = 2;
         return nullptr;
     }
     return &m_Movie->frames[m_Next++];

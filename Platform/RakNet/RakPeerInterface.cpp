@@ -308,8 +308,11 @@ bool RakPeerInterface::PumpConnection(Connection& c)
                 getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &error, &size);
                 if (error == 0)
                 {
-                    std::vector<unsigned char> request(1, ID_CONNECTION_REQUEST);
-                    request.insert(request.end(), c.password.begin(), c.password.end());
+                    // Sized once and filled: gcc 12 reports a false overflow in the growth
+                    // that inserting into a one-byte vector inlines.
+                    std::vector<unsigned char> request(1 + c.password.size());
+                    request[0] = ID_CONNECTION_REQUEST;
+                    std::copy(c.password.begin(), c.password.end(), request.begin() + 1);
                     QueueFrame(c, request.data(), request.size());
                     c.state = State::Requested;
                     c.attemptDeadline = now + c.interval * (c.attemptsLeft + 1);

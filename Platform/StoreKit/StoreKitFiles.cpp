@@ -98,7 +98,12 @@ static const char kStateHeader[] = "storekit-state 1";
 
 std::string WriteState(const State& state)
 {
-    std::string text = std::string(kStateHeader) + "\nnext " + std::to_string(state.nextTransaction) + "\n";
+    // Appended in place: gcc 12 reports a false out-of-bounds copy in the moves that chained
+    // operator+ inlines here.
+    std::string text(kStateHeader);
+    text += "\nnext ";
+    text += std::to_string(state.nextTransaction);
+    text += '\n';
     for (const std::string& p : state.owned)
         text += "owned " + p + "\n";
     for (const Transaction& t : state.unfinished)

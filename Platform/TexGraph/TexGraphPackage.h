@@ -84,7 +84,13 @@ public:
     void U32(uint32_t v);
     void F32(float v);
     void String(const std::string& s);
-    void Magic(const char (&magic)[5]) { m_Bytes.insert(m_Bytes.end(), magic, magic + 4); }
+    // Byte by byte: gcc 12 reports a false overflow in the growth that a range insert into an
+    // empty vector inlines.
+    void Magic(const char (&magic)[5])
+    {
+        for (int i = 0; i < 4; ++i)
+            m_Bytes.push_back(uint8_t(magic[i]));
+    }
     std::vector<uint8_t>& Bytes() { return m_Bytes; }
 
 private:

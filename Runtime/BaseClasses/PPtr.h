@@ -1,6 +1,9 @@
-// Object references. A reference keeps only the target's instance ID; every dereference is
-// one probe of the instance-ID map (then, on a miss, a load from the target's file). So a
-// reference to a destroyed object answers null, never the freed memory.
+// Object references. A reference keeps only the target's instance ID, never a resolved
+// address: every dereference is one probe of the instance-ID map (then, on a miss, a load from
+// the target's file). So a reference to a destroyed object answers null, never the freed
+// memory, and a failed dereference leaves the ID in place rather than emptying the reference.
+// A live object of a class that does not derive from T also answers null: a damaged file
+// cannot turn a reference into a pointer of the wrong type.
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -50,10 +53,19 @@ public:
     // "PPtr<" + the class name + ">", built once per class.
     static const char* GetTypeString()
     {
-        static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+        // Appended in place: gcc 12 reports a false out-of-bounds copy in the moves that
+        // chained operator+ inlines here.
+        static const std::string name = [] {
+            std::string text("PPtr<");
+            text += T::GetClassStringStatic();
+            text += '>';
+            return text;
+        }();
         return name.c_str();
     }
 
+    // The reference's four transfer steps (TransferTypeTree, TransferWrite, TransferRead,
+    // TransferRemap) are the four branches below.
     template <typename TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -768,8 +768,8 @@ RenderTexture* PrePassRun::RenderLight(ShadowRenderData& shadowData, int quality
         if (marked)
             readMask |= kPrePassStencilVolume;
         const int op = marked ? kStencilOpZero : kStencilOpKeep;
-        m_Device.SetStencilState(MakeStencil(m_Device, readMask, marked ? kPrePassStencilVolume : 0xff, kFuncEqual, op, op, op),
-                                 int(passBits[k] + kPrePassStencilObject + (marked ? kPrePassStencilVolume : 0)));
+        m_Device.SetStencilState(MakeStencil(m_Device, readMask, marked ? uint32_t(kPrePassStencilVolume) : 0xffu, kFuncEqual, op, op, op),
+                                 int(passBits[k] + kPrePassStencilObject + (marked ? uint32_t(kPrePassStencilVolume) : 0u)));
         if (active.intersectsNear && !active.intersectsFar && local)
             SetRasterAndDepth(m_Device, kCullFront, kFuncGreater);
         else

@@ -644,7 +644,7 @@ void InteractiveCloth::AttachToCollider(Collider* collider, bool tearable, bool 
     PhysicsKit::Shape* shape = collider->CreateShapeIfNeeded();
     if (!shape)
         return;
-    m_Cloth->AttachToShape(*shape, (twoWay ? PhysicsKit::kClothAttachmentTwoWay : 0) | (tearable ? PhysicsKit::kClothAttachmentTearable : 0));
+    m_Cloth->AttachToShape(*shape, (twoWay ? uint32_t(PhysicsKit::kClothAttachmentTwoWay) : 0u) | (tearable ? uint32_t(PhysicsKit::kClothAttachmentTearable) : 0u));
     m_Changed = true;
 }
 

@@ -196,7 +196,7 @@ void MeshCollider::BuildShape(PhysicsKit::Mesh* kitMesh, Rigidbody* ignoreRigidb
     PhysicsKit::ShapeDesc desc;
     desc.type = m_Convex ? PhysicsKit::kShapeConvex : PhysicsKit::kShapeMesh;
     desc.mesh = kitMesh;
-    desc.meshFlags = m_SmoothSphereCollisions ? PhysicsKit::kMeshSmoothSphereCollisions : 0;
+    desc.meshFlags = m_SmoothSphereCollisions ? uint32_t(PhysicsKit::kMeshSmoothSphereCollisions) : 0u;
     FinalizeCreate(desc, true, ignoreRigidbody);
 }
 

@@ -4,7 +4,8 @@
 
 #include "Runtime/Animation/AnimationBinding.h"
 
-class MonoBehaviourPropertyBinding : public IAnimationBinding
+// Final: the binding interface has no virtual destructor, and this binding is freed as itself.
+class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {
 public:
     static constexpr int kCustomType = 24;

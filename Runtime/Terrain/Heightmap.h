@@ -144,7 +144,8 @@ private:
     }
     float RawHeight(int x, int z) const { return float(m_Heights[size_t(x) * size_t(m_Height) + size_t(z)]); }
 
-    TerrainData* m_Owner;
+    // The asset that embeds this heightmap: kept as constructed, though nothing here reads it.
+    [[maybe_unused]] TerrainData* m_Owner;
     dynamic_array<int16_t> m_Heights;
     dynamic_array<float> m_PrecomputedError;
     dynamic_array<float> m_MinMaxPatchHeights;

@@ -112,6 +112,12 @@ void GraphicsBlitCopy(Texture* source, RenderTexture* destination)
     device.DeleteTextureCombiners(combiners);
 }
 
+// The copy covers the layer through the device's viewport, which is put back afterwards; the
+// render manager's window rectangle is left alone, because setting it tells every camera,
+// which would recompute itself twice a frame for a copy that uses none (the cameras' rectangle
+// after the present is the one before it either way). The instance's retargeting is
+// BindLowerResBlitTexture; invalidating the device's state resets its cached depth test
+// (ResetGLDepthTestState) with the rest.
 void BlitLowerResTargetToBackbuffer(unsigned glTexture, int targetWidth, int targetHeight, int systemWidth, int systemHeight)
 {
     if (!IsGfxDeviceCreated())

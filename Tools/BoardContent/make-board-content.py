@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the board's content descriptions: Data/Bundle/board.assets.json (the looks of pieces,
 cells, frame and background tiles, the editor's looks, the piece holder, rockets and the
-board's effect prefabs) and the board part of the test bundle's Board scene
-(Data/TestBundle/Scenes/Board.json), and the row and column highlight of both that scene and the
-game scene (Data/Bundle/Scenes/Game.json). Run it again after changing the tables below; the bundle
-builder makes the images when the bundle is built.
+board's effect prefabs), the board part of the test bundle's Board scene
+(Data/TestBundle/Scenes/Board.json), and in both that scene and the game scene
+(Data/Bundle/Scenes/Game.json) the board's looks and effect prefabs and the row and column
+highlight. Run it again after changing the tables below, then Tools/SceneContent/make-editor-scene.py
+(the editor's scene is the game scene's copy); the bundle builder makes the images when the
+bundle is built.
 
 Every flat look is a quad in the x-z plane sized for a 68 x 74 pixel cell on a 640 x 1136
 screen, cut from one atlas ("Board Looks"): the atlas generator draws each look's figure (the
@@ -327,8 +329,12 @@ for i in range(95):
         quad_object(name + " Quad", look(shape, mark, colour, mark_colour, size, size), LOOKS, father="@" + name + "/Transform",
                     local=(0, 0, CELL_H * 0.42) if small else None, rotation=HALF_TURN_Z)
         if not small:
-            # The overlay shakes and leaves with the release effect when it breaks.
-            add_script(game_object(name + " Quad"), name + " Quad/Shake", "LocalPositionTween", {}, enabled=False)
+            # The overlay shakes and leaves with the release effect when it breaks, and shakes
+            # briefly when a covering piece would cover it again. The board shows an overlay a
+            # covering piece adds by its pop, after the covering's delay.
+            quad = game_object(name + " Quad")
+            add_script(quad, name + " Quad/Shake", "LocalPositionTween", {}, enabled=False)
+            add_script(quad, name + " Quad/Pop", "PopRenderer", {}, enabled=False)
     elif i in CAGED_LOOKS:
         quad_object(name, look("disc", "none", colour, mark_colour, PIECE_PX, PIECE_PX, art=piece_art(i)), LOOKS)
         objects[-3]["fields"]["m_Children"] = ["@" + name + " Cage/Transform"]
@@ -581,6 +587,22 @@ finish_atlas()
 emit(os.path.join(ROOT, "Data", "Bundle", "board.assets.json"),
      '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in objects) + "\n  ]\n}\n")
 
+# The board's content, as both scenes' boards carry it: its looks, materials and effect prefabs.
+BOARD_CONTENT = {
+    "holderPrefab": "board.assets:@Holder", "piecePrefabs": piece_refs, "editorPrefabs": editor_refs,
+    "frameTilePrefabs": frame_refs, "backgroundTilePrefabs": background_refs, "haloPrefabs": halo_refs,
+    "hintMaterial": "board.assets:@Hint Material", "selectionMaterial": "board.assets:@Selection Material",
+    "copyMaterial": "board.assets:@Copy Material", "rocketPrefab": "board.assets:@Rocket",
+    "crossRocketPrefab": "board.assets:@Cross Rocket", "colourFlightPrefab": "board.assets:@Colour Flight",
+    "blastPrefab": "board.assets:@Blast", "bigBlastPrefab": "board.assets:@Big Blast",
+    "coinEffectPrefab": "board.assets:@Coin Effect", "rocketHitPrefab": "board.assets:@Rocket Hit",
+    "dropEffectPrefab": "board.assets:@Drop Effect", "floorClearEffectPrefab": "board.assets:@Floor Clear Effect",
+    "floorCrackEffectPrefab": "board.assets:@Floor Crack Effect", "rewardEffectPrefabs": reward_refs,
+    "flyerPrefab": "board.assets:@Flyer", "releaseEffectPrefab": "board.assets:@Release Effect",
+    "breakEffectPrefabA": "board.assets:@Break Effect A", "breakEffectPrefabB": "board.assets:@Break Effect B",
+    "breakEffectPrefabC": "board.assets:@Break Effect C", "exitEffectPrefab": "board.assets:@Exit Effect",
+}
+
 # The test bundle's Board scene: the camera, the board's root and the board with its looks; a
 # fixture on the board starts the named level.
 scene = [
@@ -604,25 +626,14 @@ scene = [
                 "m_Name": "Board", "m_IsActive": True}},
     {"class": "Transform", "name": "Board/Transform", "fields": {"m_GameObject": "@Board"}},
     {"class": "MonoBehaviour", "name": "Board/Match3", "script": "Match3",
-     "fields": {"m_GameObject": "@Board", "m_Enabled": True, "boardRoot": "@Board Root/Transform",
-                "layoutReference": "@Layout Reference/Transform", "playSession": "@Board/PlaySession",
-                "holderPrefab": "board.assets:@Holder", "piecePrefabs": piece_refs, "editorPrefabs": editor_refs,
-                "frameTilePrefabs": frame_refs, "backgroundTilePrefabs": background_refs, "haloPrefabs": halo_refs,
-                "hintMaterial": "board.assets:@Hint Material", "selectionMaterial": "board.assets:@Selection Material",
-                "copyMaterial": "board.assets:@Copy Material", "rocketPrefab": "board.assets:@Rocket",
-                "crossRocketPrefab": "board.assets:@Cross Rocket", "colourFlightPrefab": "board.assets:@Colour Flight",
-                "swipeTrail": "@Swipe Trail/Trail",
-                "rowBoosterAnimation": "@Row Booster Animation/Animation", "columnBoosterAnimation": "@Column Booster Animation/Animation",
-                "dropBoosterAnimation": "@Drop Booster Animation/Animation", "pieceBoosterAnimation": "@Piece Booster Animation/Animation",
-                "columnBoosterEffect": "@Column Booster Effect/Effect", "rowBoosterEffect": "@Row Booster Effect/Effect",
-                "colourCastEffects": ["@Colour Cast %d" % i for i in range(6)], "centreEffect": "@Centre Effect",
-                "blastPrefab": "board.assets:@Blast", "bigBlastPrefab": "board.assets:@Big Blast",
-                "coinEffectPrefab": "board.assets:@Coin Effect", "rocketHitPrefab": "board.assets:@Rocket Hit",
-                "dropEffectPrefab": "board.assets:@Drop Effect", "floorClearEffectPrefab": "board.assets:@Floor Clear Effect",
-                "floorCrackEffectPrefab": "board.assets:@Floor Crack Effect", "rewardEffectPrefabs": reward_refs,
-                "flyerPrefab": "board.assets:@Flyer", "releaseEffectPrefab": "board.assets:@Release Effect",
-                "breakEffectPrefabA": "board.assets:@Break Effect A", "breakEffectPrefabB": "board.assets:@Break Effect B",
-                "breakEffectPrefabC": "board.assets:@Break Effect C", "exitEffectPrefab": "board.assets:@Exit Effect"}},
+     "fields": dict({"m_GameObject": "@Board", "m_Enabled": True, "boardRoot": "@Board Root/Transform",
+                     "layoutReference": "@Layout Reference/Transform", "playSession": "@Board/PlaySession",
+                     "swipeTrail": "@Swipe Trail/Trail",
+                     "rowBoosterAnimation": "@Row Booster Animation/Animation", "columnBoosterAnimation": "@Column Booster Animation/Animation",
+                     "dropBoosterAnimation": "@Drop Booster Animation/Animation", "pieceBoosterAnimation": "@Piece Booster Animation/Animation",
+                     "columnBoosterEffect": "@Column Booster Effect/Effect", "rowBoosterEffect": "@Row Booster Effect/Effect",
+                     "colourCastEffects": ["@Colour Cast %d" % i for i in range(6)], "centreEffect": "@Centre Effect"},
+                    **BOARD_CONTENT)},
     {"class": "MonoBehaviour", "name": "Board/PlaySession", "script": "PlaySession",
      "fields": {"m_GameObject": "@Board", "m_Enabled": True, "board": "@Board/Match3"}},
     {"class": "MonoBehaviour", "name": "Board/Starter", "script": "QuarnTests.Board.LevelStarter",
@@ -734,13 +745,17 @@ def highlight_objects(board, show_row):
 # The test scene lights the row bar as well, so that its pictures show both bars.
 scene.extend(highlight_objects("@Board/Match3", True))
 
-# The game scene's board part carries the same highlight: its objects there are written again,
-# where they stand (other scene tools write the rest of that file and add objects after them), or
-# at the end when the scene has none yet. The file keeps its own final line break or lack of one.
+# The game scene's board part: its board carries the same content (the scene's own references,
+# its level flow, HUD and effect objects, stay as they are there), and the same highlight, whose
+# objects there are written again where they stand (other scene tools write the rest of that
+# file and add objects after them), or at the end when the scene has none yet. The file keeps
+# its own final line break or lack of one.
 game_path = os.path.join(ROOT, "Data", "Bundle", "Scenes", "Game.json")
 with open(game_path) as f:
     game_text = f.read()
 game = json.loads(game_text)
+game_board = next(o for o in game["objects"] if o["name"] == "Board/Match3")
+game_board["fields"].update(BOARD_CONTENT)
 objects_at = [i for i, o in enumerate(game["objects"]) if o["name"].startswith(HIGHLIGHT)]
 kept = [o for o in game["objects"] if not o["name"].startswith(HIGHLIGHT)]
 at = objects_at[0] if objects_at else len(kept)

@@ -125,10 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unsigned l1 = 0, l2 = 0;
         if (sound->lock(offset, len, &p1, &p2, &l1, &l2) == kOK)
         {
+            volatile uint8_t* first = static_cast<volatile uint8_t*>(p1);
+            volatile uint8_t* second = static_cast<volatile uint8_t*>(p2);
             for (unsigned k = 0; k < l1; ++k)
-                static_cast<volatile uint8_t*>(p1)[k] ^= 1;
+                first[k] = uint8_t(first[k] ^ 1);
             for (unsigned k = 0; k < l2; ++k)
-                static_cast<volatile uint8_t*>(p2)[k] ^= 1;
+                second[k] = uint8_t(second[k] ^ 1);
             sound->unlock(p1, p2, l1, l2);
         }
     }

@@ -29,16 +29,19 @@ class OffsetPtr
 public:
     OffsetPtr() = default;
 
+    // The distance is taken and added as an address, not as pointer arithmetic on this field:
+    // the target lies outside the field's own 8 bytes (often in another allocation), where
+    // pointer arithmetic is undefined and the optimiser reasons from the field's bounds.
     T* Get() const
     {
         if (m_Offset == 0)
             return nullptr;
-        return reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_Offset);
+        return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) + uintptr_t(m_Offset));
     }
     // Aims the pointer at `target` (null clears it); any target in the address space is reached.
     bool Set(T* target)
     {
-        m_Offset = target ? int64_t(reinterpret_cast<const char*>(target) - reinterpret_cast<const char*>(this)) : 0;
+        m_Offset = target ? int64_t(reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(this)) : 0;
         return true;
     }
     bool IsNull() const { return m_Offset == 0; }

@@ -15,12 +15,14 @@ extern "C" void QuarnEngine_Handheld_SetActivityIndicatorStyleImpl(int32_t style
         settings->iosShowActivityIndicatorOnLoading = style;
 }
 
+// "QuarnEngine.Handheld::StartActivityIndicator"
 extern "C" void QuarnEngine_Handheld_StartActivityIndicator()
 {
     if (const auto start = GetScriptPlatformServices().startActivityIndicator)
         start();
 }
 
+// "QuarnEngine.Handheld::StopActivityIndicator"
 extern "C" void QuarnEngine_Handheld_StopActivityIndicator()
 {
     if (const auto stop = GetScriptPlatformServices().stopActivityIndicator)

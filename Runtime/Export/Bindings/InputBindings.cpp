@@ -95,6 +95,7 @@ extern "C" ScriptingBool QuarnEngine_Input_get_anyKeyDown()
     return input && input->GetAnyKeyDown();
 }
 
+// "QuarnEngine.Input::get_acceleration"
 extern "C" Vector3f QuarnEngine_Input_get_acceleration()
 {
     float a[3] = {0, 0, 0};
@@ -103,8 +104,10 @@ extern "C" Vector3f QuarnEngine_Input_get_acceleration()
     return Vector3f(a[0], a[1], a[2]);
 }
 
+// "QuarnEngine.Input::get_touchCount"
 extern "C" int32_t QuarnEngine_Input_get_touchCount() { return static_cast<int32_t>(ActiveTouchCount()); }
 
+// "QuarnEngine.Input::GetTouch"
 extern "C" ScriptingTouch QuarnEngine_Input_GetTouch(int32_t index)
 {
     if (index < 0 || static_cast<unsigned>(index) >= ActiveTouchCount())
@@ -128,9 +131,11 @@ extern "C" void QuarnEngine_Input_INTERNAL_set_compositionCursorPos(Vector2f* va
         input->SetCompositionCursorPos(value->x, value->y);
 }
 
+// "QuarnEngine.Input::mainGyroIndex_Internal"
 extern "C" int32_t QuarnEngine_Input_mainGyroIndex_Internal() { return 0; }
 
 // There is one gyroscope; the index is not read.
+// "QuarnEngine.Gyroscope::attitude_Internal"
 extern "C" Quaternionf QuarnEngine_Gyroscope_attitude_Internal(int32_t)
 {
     float q[4] = {0, 0, 0, 1};

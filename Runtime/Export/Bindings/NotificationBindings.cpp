@@ -38,6 +38,7 @@ void SetText(ScriptingObjectPtr self, ScriptingStringPtr text, Setter setter)
 }
 } // namespace
 
+// "QuarnEngine.LocalNotification::InitWrapper"
 extern "C" void QuarnEngine_LocalNotification_InitWrapper(ScriptingObjectPtr self)
 {
     if (!self)
@@ -51,6 +52,7 @@ extern "C" void QuarnEngine_LocalNotification_InitWrapper(ScriptingObjectPtr sel
     ScriptingNativeRecordSet(self, holder);
 }
 
+// "QuarnEngine.LocalNotification::SetFireDate"
 extern "C" void QuarnEngine_LocalNotification_SetFireDate(ScriptingObjectPtr self, double seconds)
 {
     const auto set = GetScriptPlatformServices().localNotificationSetFireDate;
@@ -58,16 +60,19 @@ extern "C" void QuarnEngine_LocalNotification_SetFireDate(ScriptingObjectPtr sel
         set(notification, seconds);
 }
 
+// "QuarnEngine.LocalNotification::set_alertBody"
 extern "C" void QuarnEngine_LocalNotification_set_alertBody(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     SetText(self, value, GetScriptPlatformServices().localNotificationSetAlertBody);
 }
 
+// "QuarnEngine.LocalNotification::set_alertAction"
 extern "C" void QuarnEngine_LocalNotification_set_alertAction(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     SetText(self, value, GetScriptPlatformServices().localNotificationSetAlertAction);
 }
 
+// "QuarnEngine.LocalNotification::set_hasAction"
 extern "C" void QuarnEngine_LocalNotification_set_hasAction(ScriptingObjectPtr self, ScriptingBool value)
 {
     const auto set = GetScriptPlatformServices().localNotificationSetHasAction;
@@ -75,6 +80,7 @@ extern "C" void QuarnEngine_LocalNotification_set_hasAction(ScriptingObjectPtr s
         set(notification, value != 0);
 }
 
+// "QuarnEngine.LocalNotification::Destroy"
 extern "C" void QuarnEngine_LocalNotification_Destroy(ScriptingObjectPtr self)
 {
     auto* holder = self ? static_cast<NotificationHolder*>(ScriptingNativeRecordGet(self)) : nullptr;
@@ -87,6 +93,7 @@ extern "C" void QuarnEngine_LocalNotification_Destroy(ScriptingObjectPtr self)
     ScriptingNativeRecordSet(self, nullptr);
 }
 
+// "QuarnEngine.NotificationServices::ScheduleLocalNotification"
 extern "C" void QuarnEngine_NotificationServices_ScheduleLocalNotification(ScriptingObjectPtr notification)
 {
     RaiseNullExceptionIfNull(notification);
@@ -95,12 +102,14 @@ extern "C" void QuarnEngine_NotificationServices_ScheduleLocalNotification(Scrip
         schedule(n);
 }
 
+// "QuarnEngine.NotificationServices::CancelAllLocalNotifications"
 extern "C" void QuarnEngine_NotificationServices_CancelAllLocalNotifications()
 {
     if (const auto cancel = GetScriptPlatformServices().cancelAllLocalNotifications)
         cancel();
 }
 
+// "QuarnEngine.NotificationServices::ClearLocalNotifications"
 extern "C" void QuarnEngine_NotificationServices_ClearLocalNotifications()
 {
     if (const auto clear = GetScriptPlatformServices().clearLocalNotifications)

@@ -68,6 +68,13 @@ public:
     void ResetRenderTargetsToBackBuffer();
     void ForgetFramebufferCache() { m_FramebufferCache.clear(); }
     void EnsureDefaultFramebuffer();
+    // The frame buffer the back buffer is (the display's, which it records before binding it);
+    // without one the device takes the one bound when it first renders.
+    void SetDefaultFramebuffer(uint32_t fbo)
+    {
+        m_DefaultFBO = fbo;
+        m_DefaultFBOKnown = true;
+    }
 
     bool IsActiveTargetColor() const;
     bool IsActiveTargetBackBuffer() const;

@@ -141,6 +141,10 @@ public sealed class ProgramSettings
             case "sdk.skinAddress": sdkSkinAddress = value; return true;
             case "sdk.skinAddressOther": sdkSkinAddressOther = value; return true;
             case "analytics.address": analyticsAddress = value; return true;
+            // The engine's own: the hardware report's host and hash prefix, read by the player.
+            case "statistics.host":
+            case "statistics.hashPrefix":
+                return true;
             default:
                 if (name.StartsWith("link.", StringComparison.Ordinal) && name.Length == 7)
                 {

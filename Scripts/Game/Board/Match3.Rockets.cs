@@ -43,6 +43,15 @@ public partial class Match3
         return true;
     }
 
+    // Likewise a prefab field left empty, at the point where its object would be made.
+    static bool LacksPrefab(GameObject prefab, string field)
+    {
+        if (prefab != null)
+            return false;
+        Debug.LogError("The board's " + field + " is not set; the rocket effect stops here");
+        return true;
+    }
+
     // A scan with its hit effect: `extraDelay` is added to the hit's start delay. False when
     // the hit prefab has no particle system (the effect stops).
     bool ScanWithHit(Int2 p, int step, bool vertical, int shift, float extraDelay, out int last)
@@ -51,8 +60,10 @@ public partial class Match3
         int q = vertical ? p.y : p.x;
         int line = vertical ? p.x + shift : p.y + shift;
         last = ScanLine(q, line, step, vertical, out stopped);
-        if (!stopped || rocketHitPrefab == null)
+        if (!stopped)
             return true;
+        if (LacksPrefab(rocketHitPrefab, "rocketHitPrefab"))
+            return false;
         Vector3 w = CellToWorld(vertical ? new Int2(line, last) : new Int2(last, line));
         if (vertical)
             w.y += 0.05f * step;
@@ -110,7 +121,7 @@ public partial class Match3
     // right first, then down or left), then both launched, then both wobbled.
     void LineRockets(Int2 p, bool vertical, Quaternion rotationA, Quaternion rotationB)
     {
-        if (simulating || rocketPrefab == null)
+        if (simulating || LacksPrefab(rocketPrefab, "rocketPrefab"))
             return;
         GameObject a = MakeRocket(rocketPrefab, p, rotationA);
         GameObject b = MakeRocket(rocketPrefab, p, rotationB);
@@ -159,15 +170,15 @@ public partial class Match3
     };
 
     // One wave of the cross: the four scans with their hits (right, left, up, down), then the
-    // four rockets made (left, right, down, up), then each launched and wobbled in turn.
-    void CrossWave(Int2 p, int wave, int shift, float extraDelay)
+    // four rockets made (left, right, down, up), then each launched and wobbled in turn. False
+    // when a prefab stopped it.
+    bool CrossWave(Int2 p, int wave, int shift, float extraDelay)
     {
-        if (crossRocketPrefab == null)
-            return;
         int lastRight, lastLeft, lastUp, lastDown;
         if (!ScanWithHit(p, 1, false, shift, extraDelay, out lastRight) || !ScanWithHit(p, -1, false, shift, extraDelay, out lastLeft)
-            || !ScanWithHit(p, 1, true, shift, extraDelay, out lastUp) || !ScanWithHit(p, -1, true, shift, extraDelay, out lastDown))
-            return;
+            || !ScanWithHit(p, 1, true, shift, extraDelay, out lastUp) || !ScanWithHit(p, -1, true, shift, extraDelay, out lastDown)
+            || LacksPrefab(crossRocketPrefab, "crossRocketPrefab"))
+            return false;
         Vector3[] targets = {
             CellToWorld(new Int2(lastLeft, p.y)) - new Vector3(0.1f, 0, 0), CellToWorld(new Int2(lastRight, p.y)) + new Vector3(0.1f, 0, 0),
             CellToWorld(new Int2(p.x, lastDown)) - new Vector3(0, 0.1f, 0), CellToWorld(new Int2(p.x, lastUp)) + new Vector3(0, 0.1f, 0),
@@ -181,14 +192,15 @@ public partial class Match3
         for (int i = 0; i < 4; i++)
             if (!LaunchRocket(rockets[i], targets[i], times[i], i >= 2, i < 2)
                 || !WobbleRocket(rockets[i], times[i], crossAmplitudes[wave, i], crossFrequencies[wave, i] * k, true))
-                return;
+                return false;
+        return true;
     }
 
+    // A cross stopped by a prefab keeps the earlier cross's position and sends no follow-ups.
     public void ShowCrossRockets(Int2 p)
     {
-        if (simulating)
+        if (simulating || !CrossWave(p, 0, 0, 0.0f))
             return;
-        CrossWave(p, 0, 0, 0.0f);
         crossOrigin = p.Copy();
         Invoke("ShowCrossRocketsShiftedDown", 0.1f);
         Invoke("ShowCrossRocketsShiftedUp", 0.2f);

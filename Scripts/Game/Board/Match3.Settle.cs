@@ -40,8 +40,8 @@ public partial class Match3
             }
     }
 
-    // The new overlay's look appears after t seconds: its pop component (the overlay look's
-    // component with a show method) is shown by name then, its renderer off until then.
+    // The new overlay's look appears after t seconds: its pop (the overlay look's component
+    // with a show method) is shown by name then, its renderer off until then.
     void ShowOverlayLater(Int2 q, float t)
     {
         GameObject o = GetCell(q).@object;
@@ -56,11 +56,14 @@ public partial class Match3
         show.Invoke(PopObject.showOperation, t);
     }
 
-    // An overlay already there is bumped when a new one would appear.
+    // An overlay already there is bumped when a new one would appear: the overlay's look shakes,
+    // found from the cell object as its break finds it. (The cell object itself stands at its
+    // cell's place under the board's root, and a shake always ends at local x 0: on the cell
+    // object it would carry the whole cell to the board's middle column.)
     void BumpOverlay(Int2 q, float t)
     {
         GameObject o = GetCell(q).@object;
-        LocalPositionTween bump = o != null ? o.GetComponent<LocalPositionTween>() : null;
+        LocalPositionTween bump = o != null ? o.GetComponentInChildren<LocalPositionTween>() : null;
         if (bump != null)
             bump.Trigger(2.0f, t);
     }

@@ -515,7 +515,10 @@ public partial class PlaySession : MonoBehaviour
     }
 
     // Reads the progress file into board and settings; false (and a warning) when it does not
-    // exist. A file that cannot be read, or that holds no saved level, throws.
+    // exist. A file that cannot be read, or that holds no saved level, throws. (The level reader
+    // takes a file it cannot open for a missing level and leaves the board empty, which the
+    // level would end on at once as lost: a file that is there but cannot be opened is a
+    // damaged one, named.)
     public bool LoadProgress()
     {
         Debug.Log("Loading the level's progress");
@@ -526,6 +529,16 @@ public partial class PlaySession : MonoBehaviour
             return false;
         }
         Debug.Log("Progress file " + path);
+        try
+        {
+            using (new FileStream(path, FileMode.Open, FileAccess.Read))
+            {
+            }
+        }
+        catch (Exception e)
+        {
+            throw new LevelDataException("the progress file " + path + " cannot be read (" + e.GetType().Name + ": " + e.Message + ")");
+        }
         settings.formatTag = 0;
         LevelLoader.ReadLevel(saveFileName, ProgressFolder, board, settings);
         // The reader passes over a record of another format without reading it; a saved level is

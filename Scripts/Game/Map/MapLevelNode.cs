@@ -78,10 +78,11 @@ public class MapLevelNode : MapNodeBase
     public float pictureScale = 1.0f;
     public float bounceStart;
 
+    // The rest scale is taken before the base's start refreshes the node with it.
     protected override void Start()
     {
-        base.Start();
         restScale = transform.localScale;
+        base.Start();
         if (numberText != null && (numberOutlines == null || numberOutlines.Length == 0))
         {
             Transform t = numberText.transform;
@@ -92,6 +93,10 @@ public class MapLevelNode : MapNodeBase
         if (soundOverride == null)
             soundOverride = GetComponent<UiSoundOverride>();
     }
+
+    // A node keeps the place its page gave it and its animation's speed: a refresh only scales
+    // it, from its rest scale.
+    public override void Refresh(float s) { transform.localScale = restScale * s; }
 
     GameObject Part(int i) { return parts != null && i < parts.Length ? parts[i] : null; }
 

@@ -450,8 +450,10 @@ public class PieceMotion : MonoBehaviour
         py += nvy * stepScale;
         pz += nvz * stepScale;
 
+        // Whether the target lies behind the direction of travel, by the offset the spring
+        // sees (clamped in the plane, the full depth).
         Vector3 heading = direction;
-        double along = dx * heading.x + dy * heading.y + dz * heading.z;
+        double along = pullX * heading.x + pullY * heading.y + dz * heading.z;
         if (startTime < now)
         {
             bool reached = dist < ArriveDistance || along < -0.001 || (dist < PassDistance && queued > 0);

@@ -179,13 +179,16 @@ public static partial class GameState
     // The entry count of the stored file, or -1 when it is missing, unreadable or of another version.
     public static int ReadLevelTableHeader()
     {
-        byte[] image = CurrentResultsImage();
+        string unreadable;
+        byte[] image = CurrentResultsImage(out unreadable);
         return image != null ? GetUInt16(image, 4) : -1;
     }
 
-    // The file's bytes up to its last entry, or null when there is no usable file.
-    static byte[] CurrentResultsImage()
+    // The file's bytes up to its last entry, or null when there is no usable file; `unreadable`
+    // says why when the file is there but could not be read.
+    static byte[] CurrentResultsImage(out string unreadable)
     {
+        unreadable = null;
         if (batchDepth > 0 && batchImage != null)
             return batchImage;
         byte[] file;
@@ -195,8 +198,9 @@ public static partial class GameState
                 return null;
             file = File.ReadAllBytes(ResultsFilePath());
         }
-        catch (Exception)
+        catch (Exception e)
         {
+            unreadable = e.Message;
             return null;
         }
         if (file.Length < resultsHeaderSize || GetInt32(file, 0) != resultsVersion)
@@ -207,9 +211,19 @@ public static partial class GameState
         return image;
     }
 
+    // A file that is there but cannot be read is left as it is: the tables of a start that could
+    // not read it hold none of its results, and a file written from them would lose them all.
+    // The result stays in the tables for this run.
     public static void WriteLevelTableEntry(int index, int stars, int score)
     {
-        byte[] image = CurrentResultsImage();
+        string unreadable;
+        byte[] image = CurrentResultsImage(out unreadable);
+        if (unreadable != null)
+        {
+            Debug.LogWarning("The level results file " + ResultsFilePath() + " cannot be read (" + unreadable + "): the result of level "
+                + (index + 1) + " is not written into it");
+            return;
+        }
         if (image == null)
         {
             // No file of this version: the whole file again from the tables.
@@ -317,10 +331,12 @@ public static partial class GameState
 
     // Stores a downloaded level pack: written whole into a staging folder, which replaces the
     // earlier packs only once every file is in it. A pack or file name that is not a plain name
-    // refuses the whole pack.
+    // refuses the whole pack, and so does a pack name that is a staging folder's: such a folder
+    // would be taken for one and left behind by every later store. Every other folder goes,
+    // staging folders that a store cut short left behind included.
     public static void StoreLevelPack(string name, Dictionary<string, byte[]> files)
     {
-        if (!IsSafeStoredName(name))
+        if (!IsSafeStoredName(name) || name.StartsWith(packStagingPrefix, StringComparison.Ordinal))
         {
             Debug.LogWarning("Level pack refused: its name is not a plain folder name");
             return;
@@ -347,7 +363,7 @@ public static partial class GameState
                 foreach (KeyValuePair<string, byte[]> f in files)
                     File.WriteAllBytes(staging + Path.DirectorySeparatorChar + f.Key, f.Value);
             foreach (string folder in Directory.GetDirectories(root))
-                if (!Path.GetFileName(folder).StartsWith(packStagingPrefix, StringComparison.Ordinal))
+                if (Path.GetFileName(folder) != packStagingPrefix + name)
                     Directory.Delete(folder, true);
             Directory.Move(staging, root + name);
         }

@@ -30,17 +30,22 @@ namespace QuarnTests
         static string Children(GameObject o) { return PresentationTests.Children(o); }
 
         // A covering piece in the corner covers its three neighbours on the board, bumps one that
-        // has an overlay already, and shows the release effect at all eight positions, five of
+        // has an overlay already (the overlay's look shakes, as the content's overlay look has
+        // its shake on its quad), and shows the release effect at all eight positions, five of
         // them beyond the board's edge, at once.
         [Test]
         public static void ACoveringPieceInTheCornerCoversItsNeighboursAndShowsEightEffects()
         {
             Match3 board = Board("Flyer C", "1 2 3", "4 5 6", "1 2 3");
             board.releaseEffectPrefab = PresentationTests.CellEffect("Cover Effect");
+            GameObject quad = new GameObject("Overlay Quad C");
+            quad.transform.parent = board.piecePrefabs[80].transform;
+            quad.AddComponent<LocalPositionTween>().enabled = false;
             Match3.Int2 bumped = new Match3.Int2(1, 1);
             board.AddOverlayAt(bumped);
-            LocalPositionTween bump = board.GetCell(bumped).@object.AddComponent<LocalPositionTween>();
-            bump.enabled = false;
+            GameObject cell = board.GetCell(bumped).@object;
+            LocalPositionTween bump = cell.GetComponentInChildren<LocalPositionTween>();
+            Assert.IsTrue(bump != null && bump.transform.parent.parent == cell.transform, "the overlay look's shake, under the cell");
             float now = Time.time;
             board.CoverNeighbours(new Match3.Int2(0, 0));
             Assert.IsTrue(board.HasCellOverlay(new Match3.Int2(1, 0)) && board.HasCellOverlay(new Match3.Int2(0, 1)), "the two free neighbours covered");

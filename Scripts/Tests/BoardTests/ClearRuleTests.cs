@@ -374,5 +374,63 @@ namespace QuarnTests
             Assert.IsTrue(!top.cells[0, 2].spawner, "and is no spawner any more");
             Assert.IsTrue(top.cells[0, 1].spawner, "the cell below spawns now");
         }
+
+        // A dissolving cell hands its exit to the first open cell above it (appended to the
+        // exits, the board's next step 1.15 s away), cuts its links at both ends, and counts its
+        // floor as one collected goal item, whatever its layers and overlay.
+        [Test]
+        public static void ADissolvedCellPassesItsExitUpCutsItsLinksAndCountsItsFloorOnce()
+        {
+            object[][] cases =
+            {
+                // case, board (top row first), the dissolving cell, exits after (x,y), goal items counted
+                new object[] { "an exit below playable cells", new[] { "1 1", "1 1", "1 1" }, 1, 0, "1,1", 0 },
+                new object[] { "an exit below a blocked cell", new[] { "1 1", "1c4 1", "1 1" }, 0, 0, "0,2", 0 },
+                new object[] { "an exit below only blocked cells", new[] { "1c4 1", "1c3 1", "1 1" }, 0, 0, "", 0 },
+                new object[] { "two floor layers", new[] { "1 1", "1c2 1" }, 0, 0, "", 1 },
+                new object[] { "an overlaid floor", new[] { "1 1", "1c6 1" }, 0, 0, "", 1 },
+                new object[] { "a plain cell", new[] { "1 1", "1 1" }, 0, 1, "", 0 },
+            };
+            foreach (object[] c in cases)
+            {
+                string what = (string)c[0];
+                Match3 board = Board((string[])c[1]);
+                Match3.Int2 p = BoardDrawing.At((int)c[2], (int)c[3]);
+                PlaySession session = BoardDrawing.New<PlaySession>();
+                board.playSession = session;
+                board.GetCell(p).exit = p.y == 0 && what.StartsWith("an exit");
+                board.exitCells.Clear();
+                board.stepTime = 0.0f;
+                float now = Time.time;
+                board.DissolveCell(p);
+                string exits = "";
+                foreach (Match3.Int2 e in board.exitCells)
+                    exits += (exits.Length > 0 ? " " : "") + e.x + "," + e.y;
+                Assert.AreEqual((string)c[4], exits, what + ": the exits appended");
+                if (exits.Length > 0)
+                {
+                    Assert.IsTrue(board.GetCell(board.exitCells[0]).exit, what + ": the new exit");
+                    Assert.AreNear(now + 1.15f, board.stepTime, 1e-5f, what + ": the next step waits 1.15 s");
+                }
+                Assert.AreEqual((int)c[5], session.settings.dropCount, what + ": goal items counted");
+                Assert.IsTrue(board.IsBlocked(p) && !board.GetCell(p).exit, what + ": the cell is blocked, no exit");
+                QuarnEngine.Object.Destroy(session.gameObject);
+            }
+
+            // Links: cutting either end clears both.
+            foreach (bool source in new[] { true, false })
+            {
+                Match3 board = Board("1 1 1");
+                Match3.Int2 a = BoardDrawing.At(0, 0), b = BoardDrawing.At(2, 0);
+                board.GetCell(a).linkOut = true;
+                board.GetCell(a).linkTarget = b.Copy();
+                board.GetCell(b).linkIn = true;
+                board.GetCell(b).linkSource = a.Copy();
+                board.DissolveCell(source ? a : b);
+                string what = source ? "the link's source dissolved" : "the link's target dissolved";
+                Assert.IsFalse(board.GetCell(a).linkOut, what + ": the source links out no more");
+                Assert.IsFalse(board.GetCell(b).linkIn, what + ": the target is linked to no more");
+            }
+        }
     }
 }

@@ -575,8 +575,9 @@ namespace QuarnTests
             }
         }
 
-        // A prefab without the part its effect drives stops the effect where it is met: the
-        // objects made before stay, nothing after is made or set, and the log says which part.
+        // A prefab without the part its effect drives, or a prefab field left empty, stops the
+        // effect where it is met: the objects made before stay, nothing after is made or set,
+        // and the log says which part or field.
         [Test]
         public static void ARocketPrefabWithoutItsPartsStopsTheEffectWhereItIsMet()
         {
@@ -584,18 +585,21 @@ namespace QuarnTests
             board.GetPiece(new Match3.Int2(4, 6)).kind = Match3.PieceKind.K28;
             object[][] cases =
             {
-                // rocket has flight, bounce; hit has particles: rockets made, hits made, launched, wobbled, part named
-                new object[] { false, true, true, 2, 1, 0, 0, "FlyingEffect" },
-                new object[] { true, false, true, 2, 1, 2, 0, "BounceTween" },
-                new object[] { true, true, false, 2, 1, 0, 0, "ParticleSystem" },
-                new object[] { true, true, true, 2, 1, 2, 2, null },
+                // rocket has flight, bounce; hit has particles: rockets made, hits made, launched, wobbled, part named;
+                // the rocket and hit prefabs set
+                new object[] { false, true, true, 2, 1, 0, 0, "has no FlyingEffect", true, true },
+                new object[] { true, false, true, 2, 1, 2, 0, "has no BounceTween", true, true },
+                new object[] { true, true, false, 2, 1, 0, 0, "has no ParticleSystem", true, true },
+                new object[] { true, true, true, 2, 1, 2, 2, null, true, true },
+                new object[] { true, true, true, 0, 0, 0, 0, "rocketPrefab is not set", false, true },
+                new object[] { true, true, true, 2, 0, 0, 0, "rocketHitPrefab is not set", true, false },
             };
             foreach (object[] c in cases)
             {
                 string part = (string)c[7];
-                string what = part == null ? "a whole prefab" : "without " + part;
-                board.rocketPrefab = EffectPrefab("LineRocket", (bool)c[0], (bool)c[1], false);
-                board.rocketHitPrefab = EffectPrefab("RocketHit", false, false, (bool)c[2]);
+                string what = part == null ? "a whole prefab" : "where it " + part;
+                board.rocketPrefab = (bool)c[8] ? EffectPrefab("LineRocket", (bool)c[0], (bool)c[1], false) : null;
+                board.rocketHitPrefab = (bool)c[9] ? EffectPrefab("RocketHit", false, false, (bool)c[2]) : null;
                 using (LogCapture log = new LogCapture())
                 {
                     board.ShowColumnRockets(new Match3.Int2(4, 4));
@@ -615,7 +619,7 @@ namespace QuarnTests
                     Assert.AreEqual((int)c[5], launched, what + ": rockets launched");
                     Assert.AreEqual((int)c[6], wobbled, what + ": rockets wobbled");
                     if (part != null)
-                        Assert.IsTrue(log.Has("has no " + part), what + ": the log names the part: " + log.All);
+                        Assert.IsTrue(log.Has(part), what + ": the log names the part: " + log.All);
                     else
                         Assert.AreEqual(0, log.Messages.Count, what + ": nothing logged: " + log.All);
                 }
@@ -668,6 +672,54 @@ namespace QuarnTests
             Assert.AreNear(board.CellToWorld(new Match3.Int2(4, 2)).y, hits[0].transform.position.y, 1e-5f, "in the row below");
             Assert.AreNear(board.CellToWorld(new Match3.Int2(3, 4)).y + 0.05f, hits[1].transform.position.y, 1e-5f, "the second hit at (3, 4)");
             DestroyMade("CrossRocket", "RocketHit");
+        }
+
+        // A cross in the corner flies its left and down rockets in no time and its right and up
+        // rockets to the edges whatever stands in the way; a cross stopped by its prefab, and one
+        // on a simulated board, send no follow-up waves (and the stopped one keeps the earlier
+        // cross's position).
+        [Test]
+        public static IEnumerator ACornerCrossFliesToTheEdgesAndAStoppedOrSimulatedOneSendsNoFollowUps()
+        {
+            Match3 board = FreeBoard();
+            board.GetPiece(new Match3.Int2(3, 0)).kind = Match3.PieceKind.K28;
+            board.GetPiece(new Match3.Int2(0, 5)).kind = Match3.PieceKind.K28;
+            board.rocketHitPrefab = EffectPrefab("RocketHit", false, false, true);
+            object[][] cases =
+            {
+                // case, cross rocket has its flight, simulating, rockets after 0.3 s (a rocket of
+                // no flight time is gone by then: two of each wave in the corner)
+                new object[] { "corner", true, false, 6 },
+                new object[] { "stopped", false, false, 4 },
+                new object[] { "simulated", true, true, 0 },
+            };
+            foreach (object[] c in cases)
+            {
+                string what = (string)c[0];
+                board.crossRocketPrefab = EffectPrefab("CrossRocket", (bool)c[1], true, false);
+                board.simulating = (bool)c[2];
+                board.crossOrigin = new Match3.Int2(5, 5);
+                float start = Time.time;
+                using (LogCapture log = new LogCapture())
+                {
+                    board.ShowCrossRockets(new Match3.Int2(0, 0));
+                    Assert.AreEqual((bool)c[1] && !(bool)c[2], board.crossOrigin.x == 0 && board.crossOrigin.y == 0,
+                                    what + ": the cross's position kept for its follow-ups");
+                    if (what == "corner")
+                    {
+                        GameObject[] rockets = Made("CrossRocket(Clone)");
+                        float[] times = { 0.0f, 8 / 6.0f, 0.0f, 8 / 6.0f };
+                        for (int i = 0; i < 4; i++)
+                            Assert.AreNear(times[i], rockets[i].GetComponent<FlyingEffect>().duration, 1e-5f, "corner: rocket " + i + "'s flight time");
+                    }
+                    while (Time.time < start + 0.3f)
+                        yield return null;
+                    Assert.AreEqual((int)c[3], Made("CrossRocket(Clone)").Length, what + ": rockets made");
+                    Assert.AreEqual((bool)c[1] ? 0 : 1, log.Messages.Count, what + ": lines logged: " + log.All);
+                }
+                DestroyMade("CrossRocket", "RocketHit(Clone)");
+            }
+            board.simulating = false;
         }
 
         // The colour bomb's flights: one from the bomb to each piece its cast clears, landing

@@ -34,6 +34,55 @@ namespace QuarnTests
             Assert.IsFalse(File.Exists(GameState.ResultsFilePath() + GameFiles.temporarySuffix), "no temporary file left");
         }
 
+        // A result reaches the disk before its file replaces the old one, and the folder's
+        // entry for the rename after it (as every file of the game is written).
+        [Test]
+        public static void AResultIsOnTheDiskBeforeItsFileReplacesTheOld()
+        {
+            StateFixture.Reset();
+            List<string> steps = new List<string>();
+            GameFiles.stepHook = delegate(string path, GameFiles.Step step) { steps.Add(Path.GetFileName(path) + " " + step); };
+            try
+            {
+                GameState.SetLevelResult(5, 1, 100, false);
+            }
+            finally
+            {
+                GameFiles.stepHook = null;
+            }
+            string file = GameState.resultsFileName + " ";
+            Assert.AreEqual(file + "TemporaryWritten, " + file + "TemporarySynced, " + file + "Renamed, " + file + "FolderSynced",
+                            string.Join(", ", steps.ToArray()), "the steps of the write");
+        }
+
+        // A results file that is there but cannot be read is not written over at the next result
+        // from tables that hold none of its results; the log names it, and the result stays for
+        // the run.
+        [Test]
+        public static void AnUnreadableResultsFileIsNotWrittenOver()
+        {
+            StateFixture.Reset();
+            GameState.SetLevelResult(0, 3, 700, false);
+            string path = GameState.ResultsFilePath();
+            UnreadableFile.Make(path);
+            try
+            {
+                List<string> lines = StateFixture.Logged(delegate
+                {
+                    GameState.Load();
+                    GameState.SetLevelResult(1, 2, 500, false);
+                });
+                Assert.IsTrue(UnreadableFile.IsStill(path), "the file is not written over");
+                Assert.IsTrue(lines.Exists(delegate(string l) { return l.Contains(path) && l.Contains("cannot be read"); }),
+                              "the log names the file: " + string.Join(" | ", lines.ToArray()));
+                Assert.AreEqual(2, GameState.GetLevelStars(1), "the result kept for the run");
+            }
+            finally
+            {
+                File.Delete(path);
+            }
+        }
+
         [Test]
         public static void FillOnlyHighStarsNegativeIndexesAndOtherVersions()
         {
@@ -172,6 +221,23 @@ namespace QuarnTests
             Assert.IsTrue(File.Exists(root + "quarn3-3" + Path.DirectorySeparatorChar + "level9.bytes"), "the new pack is in");
             Assert.AreEqual(1, Directory.GetDirectories(root).Length, "only the newest pack remains");
             Assert.AreEqual("quarn3-3", PlayerPrefs.GetString(GameState.Keys.levelPackId, ""), "pack id stored");
+        }
+
+        // A staging folder that a store cut short left behind goes with the next store; a pack
+        // named like a staging folder is refused before anything is written.
+        [Test]
+        public static void LeftStagingFoldersGoAndAStagingNameIsRefused()
+        {
+            StateFixture.Reset();
+            string root = GameState.LevelPackRoot();
+            string left = root + GameState.packStagingPrefix + "quarn3-0";
+            Directory.CreateDirectory(left);
+            File.WriteAllBytes(left + Path.DirectorySeparatorChar + "level1.bytes", new byte[] { 1 });
+            GameState.StoreLevelPack("quarn3-4", Files("level1.bytes"));
+            Assert.AreEqual(root + "quarn3-4", string.Join(",", Directory.GetDirectories(root)), "only the new pack remains");
+            GameState.StoreLevelPack(GameState.packStagingPrefix + "quarn3-5", Files("level1.bytes"));
+            Assert.AreEqual(root + "quarn3-4", string.Join(",", Directory.GetDirectories(root)), "a staging name is refused");
+            Assert.AreEqual("quarn3-4", PlayerPrefs.GetString(GameState.Keys.levelPackId, ""), "the pack id kept");
         }
     }
 }

@@ -115,6 +115,26 @@ namespace QuarnTests.LevelPlay
                 Assert.AreEqual(0, session.settings.movesUsed, "the level afresh");
                 yield return null;
             }
+            // There but not readable: taken as damaged, not as missing (which would restore an
+            // empty board, and the level would end on it at once as lost), and named.
+            OneMove();
+            session.gameObject.SendMessage("OnApplicationPause", true);
+            UnreadableFile.Make(path);
+            try
+            {
+                using (LogCapture log = new LogCapture())
+                {
+                    Restart();
+                    Assert.IsTrue(log.Has("could not be restored") && log.Has(path), "a warning naming the file: " + log.All);
+                }
+                Assert.IsFalse(session.resumed, "an unreadable file: not restored");
+                Assert.AreEqual(0, session.settings.movesUsed, "the level afresh");
+            }
+            finally
+            {
+                File.Delete(path);
+            }
+            yield return null;
         }
 
         [Test]

@@ -53,6 +53,31 @@ namespace QuarnTests.Map
             Assert.IsTrue(node.bounceTarget == null && !node.pressed, "the bounce ended and the press with it");
         }
 
+        // A node started on its page stays where the page put it, keeps its scale and its
+        // animation's speed; a later refresh scales it from its rest scale.
+        [Test]
+        public static IEnumerator ANodeKeepsItsPlaceAndScalesFromItsRestScale()
+        {
+            GameObject waypoint = Fixtures.Quad("waypoint", null, new Vector3(3, 4, 5));
+            MapLevelNode node = Node(8);
+            node.transform.parent = waypoint.transform;
+            node.transform.localPosition = new Vector3(0.25f, 0.5f, -0.75f);
+            node.transform.localScale = new Vector3(2, 3, 4);
+            MeshAnimation animation = node.gameObject.AddComponent<MeshAnimation>();
+            animation.speed = 0.5f;
+            Vector3 placed = node.transform.position;
+            node.gameObject.SetActive(true);
+            yield return null;
+            Assert.AreEqual(placed, node.transform.position, "started where its page put it");
+            Assert.AreEqual(new Vector3(2, 3, 4), node.transform.localScale, "at its own scale");
+            Assert.AreEqual(new Vector3(2, 3, 4), node.restScale, "which is its rest scale");
+            Assert.AreNear(0.5f, animation.speed, 1e-6f, "its animation's speed kept");
+            node.Refresh(0.5f);
+            Assert.AreEqual(new Vector3(1, 1.5f, 2), node.transform.localScale, "a refresh scales the rest scale");
+            Assert.AreEqual(placed, node.transform.position, "and leaves the node in place");
+            QuarnEngine.Object.Destroy(waypoint);
+        }
+
         // The interface's sound player, its click on one channel.
         static UiSoundPlayer ClickPlayer()
         {

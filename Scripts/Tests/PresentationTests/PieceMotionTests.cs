@@ -146,6 +146,39 @@ namespace QuarnTests
             Assert.AreEqual(path[2], m.target, "the last waypoint is the target");
         }
 
+        // Whether the target lies behind is asked of the offset the spring sees, clamped to 0.1
+        // in the plane with its full depth: a piece a whole unit from a target ahead of it in
+        // the plane but behind it in depth has passed it, one that has passed it in the plane but
+        // is ahead of it in depth has not.
+        [Test]
+        public static void TheTargetIsBehindByTheClampedOffset()
+        {
+            object[][] cases =
+            {
+                // direction of travel, waypoints queued, target passed (head dropped; a last one snapped onto)
+                new object[] { new Vector3(0, 0.6f, -0.8f), 2, true },
+                new object[] { new Vector3(0, -0.6f, 0.8f), 2, false },
+                new object[] { new Vector3(0, -0.6f, 0.8f), 1, false },
+            };
+            foreach (object[] c in cases)
+            {
+                Vector3 heading = (Vector3)c[0];
+                int queued = (int)c[1];
+                bool passed = (bool)c[2];
+                string what = "travelling " + heading + " with " + queued + " waypoints";
+                PieceMotion m = Piece(Vector3.zero);
+                m.MoveToNow(new Vector3(0, 1, 0.5f));
+                if (queued > 1)
+                    m.MoveToNow(new Vector3(0, 2, 0.5f));
+                m.direction = heading;
+                m.StepSpring(10.0f, Dt);
+                Assert.AreEqual(passed ? queued - 1 : queued, m.waypoints.Count, what + ": waypoints left");
+                Assert.IsFalse(m.bounced, what + ": no bounce");
+                Assert.IsTrue(m.transform.position.y < 0.1f, what + ": not snapped onto the target: " + m.transform.position);
+                QuarnEngine.Object.Destroy(m.gameObject);
+            }
+        }
+
         [Test]
         public static void ALongFrameMovesOnlyAMaximumStep()
         {
@@ -275,6 +308,11 @@ namespace QuarnTests
                              setUp = m => m.startTime = Time.time + 0.3f },
                 new Course { name = "a piece held under the board", from = new Vector3(0.1f, 0.7f, 0),
                              path = new[] { W(0.1f, 0.3f, false), W(0.3f, 0.3f, true), W(0.3f, 0, false) }, held = true },
+                new Course { name = "a target behind by the offset the spring sees", from = Vector3.zero,
+                             path = new[] { new PieceMotion.Waypoint(new Vector3(0, 1, 0.5f), false), new PieceMotion.Waypoint(new Vector3(0, 1.5f, 0.5f), false) },
+                             // A step of no time first, so that the native pass, which leaves a
+                             // motion's first step to the script, steps the frame that tells.
+                             setUp = m => { m.StepSpring(Time.time, 0.0f); m.direction = new Vector3(0, 0.6f, -0.8f); } },
             };
             PieceMotion[] alone = new PieceMotion[courses.Length], passed = new PieceMotion[courses.Length];
             for (int c = 0; c < courses.Length; c++)

@@ -77,9 +77,14 @@ std::vector<double> Sizes(const GeneratorParameters& parameters, const char* nam
     if (!value.is_array() || value.size() != count)
         throw ContentError(std::string("parameter \"") + name + "\" expects a list of " + std::to_string(count) + " sizes, got " +
                            value.dump());
+    // Appended in place: gcc 12 reports a false out-of-bounds copy in the moves that chained
+    // operator+ inlines here.
+    std::string what("parameter \"");
+    what += name;
+    what += '"';
     std::vector<double> sizes;
     for (size_t i = 0; i < count; ++i)
-        sizes.push_back(Positive(value[i], std::string("parameter \"") + name + "\""));
+        sizes.push_back(Positive(value[i], what));
     return sizes;
 }
 
