@@ -1111,7 +1111,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, avatar, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, muscleclip, navTileSet, oggTone, proceduralPackage, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, avatar, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, muscleclip, navTileSet, oggTone, proceduralPackage, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, vertexResource, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},
