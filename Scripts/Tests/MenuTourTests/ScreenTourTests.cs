@@ -529,8 +529,11 @@ namespace QuarnTests.Menus
                 LabelsShown(m.screen19Object, "information");
                 Assert.AreEqual(TextTable.Get(TextKeys.InfoTitle), m.screen19Label.text, "the page's title from the text table");
 
+                // The options pop in again behind the information page: their close button is
+                // tapped once the pop has settled (tapped while it moved, on a loaded machine
+                // the tap missed it about once in ten runs).
                 yield return Menu.Tap(m.screen19Button);
-                yield return Menu.Wait(0.3f);
+                yield return Menu.Wait(1.3f);
                 yield return Menu.Tap(m.screen16Button1);
                 Assert.AreEqual(14, m.CurrentScreen, "back to the title");
                 yield return Menu.Wait(0.3f);
