@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -171,21 +172,26 @@ void MyAVController::stop()
 
 WebCamTexture::~WebCamTexture() { Stop(); }
 
+void WebCamTexture::CreateWebCamCapture()
+{
+    const int index = FindWebCamDeviceIndex(m_DeviceName);
+    if (index == -1)
+        return;
+    // The rate is truncated to whole frames; one that is not a number or beyond what an int
+    // holds counts as unset (0).
+    const int fps = std::isfinite(m_RequestedFPS) && m_RequestedFPS > 0.0f && m_RequestedFPS < 2147483520.0f ? int(m_RequestedFPS) : 0;
+    auto controller = std::make_unique<MyAVController>();
+    if (controller->initCapture(index, m_RequestedWidth, m_RequestedHeight, fps, GetReadable()))
+    {
+        m_Controller = std::move(controller);
+        m_CaptureCreated = true;
+    }
+}
+
 void WebCamTexture::Play()
 {
     if (!m_Controller)
-    {
-        const int index = FindWebCamDeviceIndex(m_DeviceName);
-        if (index != -1)
-        {
-            auto controller = std::make_unique<MyAVController>();
-            if (controller->initCapture(index, m_RequestedWidth, m_RequestedHeight, int(m_RequestedFPS), GetReadable()))
-            {
-                m_Controller = std::move(controller);
-                m_CaptureCreated = true;
-            }
-        }
-    }
+        CreateWebCamCapture();
     if (m_Controller)
         m_Controller->start();
     m_Playing = true;

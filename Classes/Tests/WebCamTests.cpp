@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Quarn;
@@ -114,6 +115,28 @@ TEST_F(WebCamTest, DevicesAreListedWithUniqueNamesAndFoundByName)
     EXPECT_EQ(errors[0], "Cannot find webcam device Other.");
     EXPECT_EQ(errors[1].rfind("No available webcams are found.", 0), 0u);
     EXPECT_EQ(errors[2], "Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer");
+}
+
+// The capture's minimum frame duration is one second over the whole frames of the requested
+// rate; a rate that is not a number, infinite or beyond an int counts as unset (30).
+TEST_F(WebCamTest, TheRequestedRateIsTruncatedAndABadOneCountsAsUnset)
+{
+    auto device = Device("Cam");
+    const struct
+    {
+        float fps;
+        double duration;
+    } cases[] = {{24.7f, 1.0 / 24}, {std::numeric_limits<float>::quiet_NaN(), 1.0 / 30}, {std::numeric_limits<float>::infinity(), 1.0 / 30},
+                 {1e20f, 1.0 / 30}, {-5.0f, 1.0 / 30}};
+    for (const auto& c : cases)
+    {
+        Cam texture;
+        texture.SetRequestedFPS(c.fps);
+        texture.Play();
+        ASSERT_NE(texture.Controller(), nullptr) << c.fps;
+        EXPECT_DOUBLE_EQ(texture.Controller()->captureSession()->minFrameDuration(), c.duration) << c.fps;
+        texture.Stop();
+    }
 }
 
 TEST_F(WebCamTest, FramesSizeTheTextureAndArriveBottomRowFirst)
