@@ -36,6 +36,12 @@ public:
     explicit ShellScreenManager(Host host) : m_Host(std::move(host)) {}
     void SetHost(Host host) { m_Host = std::move(host); }
 
+    // The screen manager's slots keep the engine's names: SetResolution is the handheld
+    // manager's SetResolutionImmediate, GetIdleTimeout and SetIdleTimeout its GetSleepTimeout
+    // and SetSleepTimeout (over GetAllowScreenSleep and SetAllowScreenSleep), and
+    // SetScreenOrientation its SetRequestedOrientation (the base's SetRequestedOrientation is
+    // the scripts' request, another field).
+    //
     // The size request of the shell's rules (the engine's per-frame update applies pending
     // requests through it).
     bool SetResolution(int width, int height, bool fullscreen, int refreshRate) override;
@@ -43,8 +49,8 @@ public:
     int GetIdleTimeout() const override;
     void SetIdleTimeout(int timeout) override;
     float GetDPI() const override;
-    // The current orientation: nothing for a repeat or a value above 5; else the orientation
-    // changes and the pending (or current) size is applied again for it.
+    // The current orientation: nothing for a repeat or a value outside 0-5; else the
+    // orientation changes and the pending (or current) size is applied again for it.
     void SetScreenOrientation(int orientation) override;
 
     // The main view's size is known: native size and current size.
