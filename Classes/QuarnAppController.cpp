@@ -10,6 +10,8 @@
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/UIKit/NotificationCenter.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Platform/CoreMotion/MotionManager.h"
@@ -138,10 +140,11 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
 
 void QuarnAppController::InstallScreenManagerHost()
 {
+    // The device's limits are known once it exists; until then no size is refused for them.
     EnsureShellScreenManager().SetHost(ShellScreenManager::Host{
-        [] { return true; }, [this](int width, int height) { m_Engine.SetWindowRect(width, height); },
-        GetAllowScreenSleep, SetAllowScreenSleep,
-        [] { return GetScreenDPI(1.0f); }});
+        [] { return !IsGfxDeviceCreated() || gGraphicsCaps.npotRenderTextureSupport != kNPOTNone; },
+        [this](int width, int height) { m_Engine.SetWindowRect(width, height); }, GetAllowScreenSleep, SetAllowScreenSleep,
+        [] { return GetScreenDPI(1.0f); }, [] { return IsGfxDeviceCreated() ? gGraphicsCaps.maxRenderTextureSize : 0; }});
 }
 
 QuarnAppController::~QuarnAppController()

@@ -30,6 +30,8 @@ public:
         std::function<bool()> getAllowScreenSleep;
         std::function<void(bool)> setAllowScreenSleep;
         std::function<float()> screenDPI;
+        // The largest side the device renders into (0: not known).
+        std::function<int()> maxRenderSize;
     };
 
     ShellScreenManager() = default;

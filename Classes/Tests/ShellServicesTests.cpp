@@ -211,7 +211,7 @@ TEST(ScreenManager, ResolutionFollowsOrientationAndNpotSupport)
     bool npot = true;
     int rectW = 0, rectH = 0;
     ShellScreenManager screen(ShellScreenManager::Host{[&] { return npot; }, [&](int w, int h) { rectW = w, rectH = h; }, nullptr,
-                                                       nullptr, nullptr});
+                                                       nullptr, nullptr, [] { return 4096; }});
     screen.SetNativeResolution(768, 1024);
     screen.SetScreenOrientation(kLandscapeLeft);
     EXPECT_TRUE(screen.SetResolution(768, 1024, true, 60));
@@ -229,6 +229,17 @@ TEST(ScreenManager, ResolutionFollowsOrientationAndNpotSupport)
         screen.SetScreenOrientation(o);
         EXPECT_EQ(rectW, 0) << o;
         EXPECT_EQ(screen.GetScreenOrientation(), kPortrait) << o;
+    }
+    // A size that is no screen, or larger than the device renders, is refused.
+    for (auto [w, h] : {std::pair{0, 100}, std::pair{100, -5}, std::pair{4097, 100}, std::pair{100, std::numeric_limits<int>::max()}})
+    {
+        rectW = 0;
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(screen.SetResolution(w, h, true, 60)) << w << "x" << h;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "SetResolution: " + std::to_string(w) + "x" + std::to_string(h) + " cannot be rendered: ignoring SetResolution\n");
+        EXPECT_EQ(rectW, 0);
+        EXPECT_EQ(screen.GetWidth(), 768);
     }
     // Without non-power-of-two render textures only the native size is accepted.
     npot = false;
