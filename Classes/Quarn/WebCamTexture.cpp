@@ -79,7 +79,8 @@ std::string ChooseCapturePreset(int requestedWidth, const std::function<bool(con
     const Preset* chosen = nullptr;
     for (const Preset& preset : kPresets)
     {
-        if (chosen && std::abs(preset.width - requestedWidth) >= std::abs(chosen->width - requestedWidth))
+        // In 64 bits: any requested int has its distance.
+        if (chosen && std::llabs(int64_t(preset.width) - requestedWidth) >= std::llabs(int64_t(chosen->width) - requestedWidth))
             continue;
         if (canSet(preset.name))
             chosen = &preset;

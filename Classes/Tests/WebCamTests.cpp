@@ -78,6 +78,9 @@ TEST_F(WebCamTest, ThePresetIsTheNearestSettableWidthEarlierRowsWinningTies)
         {560, {}, AVCaptureSessionPresetMedium},
         {1000, {AVCaptureSessionPresetLow, AVCaptureSessionPresetMedium}, AVCaptureSessionPresetMedium},
         {1000, {"none"}, ""},
+        // The distances of any int are taken without overflow.
+        {std::numeric_limits<int>::min(), {}, AVCaptureSessionPresetLow},
+        {std::numeric_limits<int>::max(), {}, AVCaptureSessionPreset1280x720},
     };
     for (const Case& c : cases)
     {
