@@ -90,6 +90,8 @@ private:
 
 // How ads pause and resume the player (by default the application controller's QuarnPause).
 void SetAdPauseFunction(std::function<void(int)> pause);
+// Where banners read the interface orientation (by default the screen manager's current one).
+void SetAdOrientationFunction(int (*orientation)());
 
 void SetDisplaysUpdatedEvent();
 void SetBannerClickedEvent();

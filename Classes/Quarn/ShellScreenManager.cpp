@@ -71,6 +71,12 @@ void ShellScreenManager::SetAllowedAutorotateMask(int mask)
         SetOrientationAllowed(bit, (mask & bit) != 0);
 }
 
+int CurrentScreenOrientation()
+{
+    const ::ScreenManager* screen = GetScreenManagerPtr();
+    return screen ? screen->GetScreenOrientation() : kPortrait;
+}
+
 ShellScreenManager* GetShellScreenManager() { return dynamic_cast<ShellScreenManager*>(GetScreenManagerPtr()); }
 
 ShellScreenManager& EnsureShellScreenManager()

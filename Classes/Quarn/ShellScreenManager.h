@@ -64,6 +64,11 @@ private:
     Host m_Host;
 };
 
+// The orientation the interface shows: the screen manager's current orientation (kept with the
+// content orientation), portrait without a screen manager. Not the requested orientation,
+// which may be automatic rotation (5) or unset (0).
+int CurrentScreenOrientation();
+
 // The shell's screen manager, when the one the engine uses is the shell's; else null.
 ShellScreenManager* GetShellScreenManager();
 // Makes the shell's screen manager the engine's (when it is not already).

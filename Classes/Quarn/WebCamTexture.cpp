@@ -1,6 +1,7 @@
 #include "Classes/Quarn/WebCamTexture.h"
 
 #include "Classes/Quarn/ShellBridge.h"
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -253,7 +254,7 @@ bool WebCamTexture::CanSetReadable(bool readable)
 float WebCamTexture::GetVideoRotationAngle() const
 {
     const bool front = m_Controller && m_Controller->isFrontFacing();
-    switch (g_Orientation ? g_Orientation() : QuarnRequestedOrientation())
+    switch (g_Orientation ? g_Orientation() : CurrentScreenOrientation())
     {
     case 1: return 90;
     case 2: return 270;

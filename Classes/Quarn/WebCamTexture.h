@@ -124,7 +124,8 @@ private:
 // The preset scan: the row whose width is nearest the requested one among those the session
 // can set, earlier rows winning ties.
 std::string ChooseCapturePreset(int requestedWidth, const std::function<bool(const std::string&)>& canSet);
-// Where the rotation angle reads the screen's orientation (by default the screen manager's).
+// Where the rotation angle reads the screen's orientation (by default the screen manager's
+// current one).
 void SetWebCamOrientationFunction(int (*orientation)());
 } // namespace Quarn
 

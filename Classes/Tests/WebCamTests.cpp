@@ -1,5 +1,6 @@
 // The camera texture over registered fake devices whose frames arrive on the capture's
 // worker thread, uploaded into a headless GLES 2.0 device's texture.
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Classes/Quarn/WebCamTexture.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -217,6 +218,18 @@ TEST_F(WebCamTest, TheRotationAngleFollowsTheOrientationAndTheCamerasSide)
         texture.Play();
         EXPECT_EQ(texture.GetVideoRotationAngle(), c.angle) << c.orientation << c.device;
     }
+    // By default the screen manager's current orientation counts, not the requested one.
+    SetWebCamOrientationFunction(nullptr);
+    CreateScreenManager([]() -> ::ScreenManager* { return new ShellScreenManager(); });
+    GetScreenManager().SetRequestedOrientation(kAutoRotation);
+    GetScreenManager().SetScreenOrientation(kLandscapeRight);
+    {
+        Cam texture;
+        texture.SetDevice("Front");
+        texture.Play();
+        EXPECT_EQ(texture.GetVideoRotationAngle(), 180);
+    }
+    DestroyScreenManager();
 }
 
 TEST_F(WebCamTest, StopDuringADeliveryWaitsForIt)
