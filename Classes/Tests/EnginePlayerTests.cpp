@@ -138,6 +138,21 @@ TEST_F(EngineStart, TheFirstLevelAndTheGlobalManagersComeFromMainData)
     for (int classID : {129, 13, 141, 30, 47, 5, 78, 116})
         EXPECT_EQ(Object::FindInstanceIDsOfType(classID, nullptr, false), 1) << Object::ClassNameForID(classID);
     EXPECT_EQ(GetBuildSettingsPtr(), GetGlobalManagerPointer(kBuildSettings)) << "the settings accessors follow the slots";
+    // The class list registers its classes and their bases, and nothing else: the 76 classes
+    // of the object model and the modules' lists, then the controllers, the volume texture and
+    // the procedural textures.
+    std::vector<int> registered;
+    for (int classID = 0; classID < kClassCount; ++classID)
+        if (Object::FindClassRecord(classID))
+            registered.push_back(classID);
+    const std::vector<int> expected = {0,   1,   2,   3,   4,   5,   6,   8,   9,   11,  13,  18,  19,  20,  21,  23,  25,  27,
+                                       28,  29,  30,  33,  43,  47,  48,  49,  50,  53,  54,  55,  56,  62,  64,  74,  78,  81,
+                                       82,  83,  84,  89,  90,  92,  94,  95,  96,  98,  102, 104, 108, 111, 114, 115, 116, 124,
+                                       126, 127, 128, 129, 130, 132, 133, 137, 141, 142, 147, 150, 155, 157, 158, 180, 196, 198,
+                                       199, 205, 207, 230, 91,  93,  117, 184, 185, 186, 221};
+    std::vector<int> sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    EXPECT_EQ(registered, sortedExpected);
     EXPECT_EQ(GetBuildSettings().GetLevelName(0), SampleBundleFile("mainData").FindObject("BuildSettings")->fields["levels"][0]);
 
     // Frames run over the global managers (no display: the render phase has nothing to clear).

@@ -144,7 +144,10 @@ public:
     virtual void RemapTransfer(RemapPPtrTransfer&, uint32_t) {}
     virtual void TypeTreeTransfer(::TypeTreeTransfer&) {}
 
-    // The root transfers no fields; every class's Transfer calls its base's first.
+    // The root transfers no fields; every class's Transfer calls its base's first. A class's
+    // four transfer steps (TransferTypeTree, TransferRead, TransferWrite, TransferRemap) are
+    // this one member template, instantiated with the type-tree, binary read, binary write
+    // and remap transfers, so the four can never list different fields.
     template <typename TransferFunction>
     void Transfer(TransferFunction&)
     {

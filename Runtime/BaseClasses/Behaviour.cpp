@@ -152,7 +152,7 @@ void BaseBehaviourManager::IntegrateLists()
 }
 
 template <typename Call>
-void BaseBehaviourManager::CommonUpdate(Call call)
+void BaseBehaviourManager::UpdateAll(Call call)
 {
     // How far ahead the walk loads what a call reads (about one memory latency of calls):
     // a slot's script object when it holds a call record, else the behaviour, and then, half
@@ -198,10 +198,10 @@ void BaseBehaviourManager::CommonUpdate(Call call)
     --m_Walking;
 }
 
-void BehaviourManager::Update() { CommonUpdate([](Behaviour& b) { b.Update(); }); }
-void FixedBehaviourManager::Update() { CommonUpdate([](Behaviour& b) { b.FixedUpdate(); }); }
-void LateBehaviourManager::Update() { CommonUpdate([](Behaviour& b) { b.LateUpdate(); }); }
-void UpdateManager::Update() { CommonUpdate([](Behaviour& b) { b.Update(); }); }
+void BehaviourManager::Update() { UpdateAll([](Behaviour& b) { b.Update(); }); }
+void FixedBehaviourManager::Update() { UpdateAll([](Behaviour& b) { b.FixedUpdate(); }); }
+void LateBehaviourManager::Update() { UpdateAll([](Behaviour& b) { b.LateUpdate(); }); }
+void UpdateManager::Update() { UpdateAll([](Behaviour& b) { b.Update(); }); }
 
 namespace
 {
@@ -210,7 +210,7 @@ FixedBehaviourManager* g_FixedBehaviourManager = nullptr;
 LateBehaviourManager* g_LateBehaviourManager = nullptr;
 UpdateManager* g_UpdateManager = nullptr;
 
-void RegisterBehaviour() { RegisterObjectClass<Behaviour>(); }
+void RegisterClass_Behaviour() { RegisterObjectClass<Behaviour>(); }
 } // namespace
 
 BehaviourManager& GetBehaviourManager() { return *g_BehaviourManager; }
@@ -242,5 +242,5 @@ void DestroyBehaviourManagers()
 
 void RegisterClassCallbacks_Behaviour()
 {
-    RegisterClassCallbacks(8, RegisterBehaviour, CreateBehaviourManagers, nullptr, DestroyBehaviourManagers);
+    RegisterClassCallbacks(8, RegisterClass_Behaviour, CreateBehaviourManagers, nullptr, DestroyBehaviourManagers);
 }

@@ -13,8 +13,9 @@ class Behaviour;
 
 struct BehaviourSlots;
 
-// A behaviour's place in one dispatcher: the slot it holds in the dispatcher's array of its
-// execution order. Not listed while it holds none.
+// A behaviour's place in one dispatcher: in place of a node of a linked list, the slot it
+// holds in the dispatcher's array of its execution order (see BehaviourSlots); the active and
+// pending lists of an order are two such arrays. Not listed while it holds none.
 struct BehaviourListNode
 {
     Behaviour* behaviour = nullptr;
@@ -119,8 +120,9 @@ public:
     uint32_t GetPassCount() const { return m_Passes; }
 
 protected:
+    // The pass: the Update, FixedUpdate and LateUpdate forms differ only in `call`.
     template <typename Call>
-    void CommonUpdate(Call call);
+    void UpdateAll(Call call);
 
 private:
     struct Lists

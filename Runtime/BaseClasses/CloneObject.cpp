@@ -75,6 +75,9 @@ Transform* CollectAndProduceGameObjectHierarchy(GameObject& go, Transform* trans
 {
     auto* copy = static_cast<GameObject*>(Object::CreateByClassID(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     table.push_back(std::make_pair(go.GetInstanceID(), copy->GetInstanceID()));
+    // The copy's lists hold only what could be copied: an entry whose component or child is
+    // gone (destroyed, or never loaded) is left out rather than copied as a reference to
+    // nothing, so positions after it move up by one.
     for (int i = 0; i < go.GetComponentCount(); ++i)
     {
         Component* component = go.GetComponentContainer()[size_t(i)].second;

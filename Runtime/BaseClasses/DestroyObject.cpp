@@ -43,7 +43,7 @@ void PrepareHierarchy(GameObject& go, int& objectCount)
                 PrepareHierarchy(*child, objectCount);
 }
 
-void CollectForDestruction(Object* object, std::vector<Object*>& list)
+void CollectForDestruction(Object* object, DestroyList& list)
 {
     if (object->IsPersistent())
         MakeObjectUnpersistent(*object);
@@ -51,7 +51,7 @@ void CollectForDestruction(Object* object, std::vector<Object*>& list)
 }
 
 // Children's subtrees first, then the game object's components, then the game object.
-void CollectHierarchy(GameObject& go, std::vector<Object*>& list)
+void CollectHierarchy(GameObject& go, DestroyList& list)
 {
     Transform* transform = go.QueryTransform();
     if (go.IsActivating())
@@ -194,7 +194,7 @@ void DestroyGameObjectHierarchy(GameObject& go)
     PrepareHierarchy(go, objectCount);
     if (Transform* transform = go.QueryTransform())
         transform->RemoveFromParent();
-    std::vector<Object*> list;
+    DestroyList list;
     list.reserve(size_t(objectCount));
     CollectHierarchy(go, list);
     DestroyObjectList(list);
@@ -202,14 +202,14 @@ void DestroyGameObjectHierarchy(GameObject& go)
 
 void DestroyObjectsByInstanceID(const int* instanceIDs, int count)
 {
-    std::vector<Object*> list;
+    DestroyList list;
     list.reserve(size_t(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i)
         list.push_back(LookupInstanceID(instanceIDs[i]));
     DestroyObjectList(list);
 }
 
-void DestroyObjectList(std::vector<Object*>& list)
+void DestroyObjectList(DestroyList& list)
 {
     LockObjectTable();
     for (Object* object : list)

@@ -530,7 +530,9 @@ void GameObject::CheckConsistency()
     if (transforms == 0)
     {
         ErrorStringInstanceID("Transform component could not be found on game object. Adding one!", GetInstanceID());
-        // Added as the component rules add a component created from code.
+        // Made, reset and attached here rather than through AddComponent: the component rules
+        // refuse to change a persistent game object marked not editable, and a loaded game
+        // object must not be left without its transform. Attaching awakens it.
         if (Object* created = Object::CreateByClassID(kTransformClassID, 0, GetMemoryLabel(), kCreateObjectDefault))
         {
             Component* transform = static_cast<Component*>(created);

@@ -225,5 +225,6 @@ void ObjectToDescription(std::string& out, Object* object)
     }
     else
         type = "QuarnEngine." + Object::ClassName(object);
+    // "%s (%s)": the name, then the type.
     out = std::string(object->GetName()) + " (" + type + ")";
 }

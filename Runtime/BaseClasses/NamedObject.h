@@ -13,6 +13,8 @@ public:
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
 
+    // The four transfer steps (TransferTypeTree, TransferRead, TransferWrite, TransferRemap)
+    // are this one template: m_Name after Object's fields, and nothing more for the remap.
     template <typename TransferFunction>
     void Transfer(TransferFunction& transfer);
 

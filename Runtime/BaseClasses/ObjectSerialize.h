@@ -26,7 +26,8 @@
         transfer.EndTransfer();                                                                \
     }
 
-// A name field: described and stored as a string, kept as an interned name under `label`.
+// A name field: described and stored as a string, kept as an interned name under `label`
+// (the interned name's TransferTypeTree, TransferWrite and, with the object's label, its read).
 template <typename TransferFunction, typename Name>
 void TransferInternedName(TransferFunction& transfer, Name& name, const char* fieldName, uint32_t metaFlags, MemLabelId label)
 {

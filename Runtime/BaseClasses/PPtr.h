@@ -1,6 +1,9 @@
-// Object references. A reference keeps only the target's instance ID; every dereference is
-// one probe of the instance-ID map (then, on a miss, a load from the target's file). So a
-// reference to a destroyed object answers null, never the freed memory.
+// Object references. A reference keeps only the target's instance ID, never a resolved
+// address: every dereference is one probe of the instance-ID map (then, on a miss, a load from
+// the target's file). So a reference to a destroyed object answers null, never the freed
+// memory, and a failed dereference leaves the ID in place rather than emptying the reference.
+// A live object of a class that does not derive from T also answers null: a damaged file
+// cannot turn a reference into a pointer of the wrong type.
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -61,6 +64,8 @@ public:
         return name.c_str();
     }
 
+    // The reference's four transfer steps (TransferTypeTree, TransferWrite, TransferRead,
+    // TransferRemap) are the four branches below.
     template <typename TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

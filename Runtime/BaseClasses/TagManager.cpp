@@ -144,6 +144,9 @@ void TagManager::FindDefaultSortingLayer()
         }
 }
 
+// The manager's read and write steps (TransferRead, TransferWrite) are the reading and
+// writing branches of this one template: reading rebuilds the process-wide tables from the
+// built-ins, writing collects the user tags back out of them.
 template <typename TransferFunction>
 void TagManager::Transfer(TransferFunction& transfer)
 {

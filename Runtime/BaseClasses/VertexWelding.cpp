@@ -64,6 +64,8 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& i
     positions.resize_uninitialized(kept);
     if (hasAttributes)
         attributes.resize_uninitialized(kept);
+    // An index past the vertices names none: it is left as it is rather than read the remap
+    // past its end.
     for (uint16_t& index : indices)
         if (index < count)
             index = uint16_t(remap[index]);

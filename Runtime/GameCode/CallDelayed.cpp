@@ -170,10 +170,10 @@ void DestroyObjectDelayed(Object* object, float delay)
 
 namespace
 {
-void RegisterDelayedCallManager() { RegisterObjectClass<DelayedCallManager>(); }
+void RegisterClass_DelayedCallManager() { RegisterObjectClass<DelayedCallManager>(); }
 } // namespace
 
 void RegisterClassCallbacks_DelayedCallManager()
 {
-    RegisterClassCallbacks(98, RegisterDelayedCallManager, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(98, RegisterClass_DelayedCallManager, nullptr, nullptr, nullptr);
 }

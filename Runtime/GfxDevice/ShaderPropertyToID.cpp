@@ -28,7 +28,9 @@ std::string ToUTF8(const uint16_t* chars, int length)
 
 int ShaderPropertyToID(const uint16_t* chars, int length)
 {
-    if (!chars)
+    // A negative length names no characters: it answers as no name does, rather than index
+    // the conversion buffer before its start.
+    if (!chars || length < 0)
         return -1;
     Chromaton::FastPropertyName name;
     // Short plain-ASCII names are converted on the stack.

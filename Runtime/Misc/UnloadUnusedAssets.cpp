@@ -263,7 +263,7 @@ void UnloadUnusedAssetsImmediate()
         for (int id : scripts)
             if (Object* script = LookupInstanceID(id))
                 g_UnloadHooks.sendDisableBeforeUnload(*script);
-    std::vector<Object*> doomed;
+    DestroyList doomed;
     doomed.reserve(unused.size());
     for (int id : unused)
         if (Object* object = LookupInstanceID(id))

@@ -64,6 +64,15 @@
 
 // The root class and the global-manager base need no entry: registering a class registers
 // its bases first.
+//
+// Besides the object model's classes and those of the optional modules' lists this list
+// registers three groups that the engine's other parts load as assets: the animator
+// controllers (91 AnimatorController, 93 RuntimeAnimatorController, 221
+// AnimatorOverrideController, whose own module registration the player never runs), the
+// volume texture (117 Texture3D) and the procedural textures (184 SubstanceArchive, 185
+// ProceduralMaterial, 186 ProceduralTexture). The camera texture (158 WebCamTexture) belongs to
+// the shell, which registers it beside this list. Every other class whose code exists stays
+// unregistered: no file or script can create it.
 void RegisterAllClasses()
 {
     RegisterClassCallbacks_GameObject();

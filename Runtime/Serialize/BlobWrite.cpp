@@ -52,17 +52,26 @@ void BlobWrite::WriteData(const void* data, size_t size)
 
 void BlobWrite::EndBlock(bool hasTarget, PointerRecord& record, size_t alignment)
 {
+    if (m_Blocks.empty())
+    {
+        ErrorString("BlobWrite: a pointer was written outside any block");
+        record = {kNullRecord, kNullRecord, kNullRecord};
+        m_OpenBlock = false;
+        return;
+    }
     Block& top = m_Blocks.back();
     const size_t position = top.start + top.cursor;
+    const size_t width = CheckState() ? 8 : 4;
+    // A pointer that runs past its block grows the container first: its target goes after the
+    // grown end, so the end is taken only now.
+    if (position + width > m_Container.size())
+        m_Container.resize_initialized(position + width, 0);
     const size_t end = RoundUp(m_Container.size(), alignment);
     const int32_t distance = hasTarget ? int32_t(int64_t(end) - int64_t(position)) : 0;
     if (hasTarget)
         record = {uint32_t(position), uint32_t(end), uint32_t(m_Container.size())};
     else
         record = {kNullRecord, kNullRecord, kNullRecord};
-    const size_t width = CheckState() ? 8 : 4;
-    if (position + width > m_Container.size())
-        m_Container.resize_initialized(position + width, 0);
     std::memcpy(m_Container.data() + position, &distance, 4);
     if (width == 8)
         std::memset(m_Container.data() + position + 4, 0, 4);

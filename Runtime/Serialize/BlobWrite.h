@@ -33,8 +33,9 @@ public:
     // Closes the top block.
     void Pop();
     // Writes one offset pointer at the top block's cursor, aimed at the container's end
-    // rounded up to `alignment`; the next value written opens its own block when the pointer
-    // has a target.
+    // rounded up to `alignment` (taken after a pointer that runs past its block has grown the
+    // container); the next value written opens its own block when the pointer has a target.
+    // With no block open the pointer is reported, as a plain value is, and nothing is written.
     void EndBlock(bool hasTarget, PointerRecord& record, size_t alignment);
     bool CheckState() const { return m_TargetPlatform == -2; }
     BlobWrite& Self() { return *this; }
@@ -62,7 +63,9 @@ public:
         AlignCursor(4);
         PointerRecord record;
         EndBlock(notNull, record, 4);
-        if (notNull)
+        // Set only when the pointer was written with a target (a pointer outside any block
+        // is refused, and has none).
+        if (m_OpenBlock)
             writeTarget(*this);
         ReuseIdenticalData(record, 4);
         if (ownBlock)

@@ -178,6 +178,10 @@ void CachedReader::Skip(size_t size)
         m_Cache += size;
         return;
     }
+    // A skip that leaves the block is checked like a read before the block at its end is
+    // locked: a count from a damaged file could otherwise carry the cursor past the file, where
+    // no block exists to lock, or out of the object's range. A refused skip is reported once,
+    // as a read is, and leaves the cursor where it is.
     const size_t position = GetPosition();
     if (!CheckBounds(position, size))
         return;

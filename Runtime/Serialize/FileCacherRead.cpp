@@ -119,11 +119,15 @@ void FileCacherRead::ReleaseBlock(size_t block)
 
 void FileCacherRead::ReadBypassingBlocks(void* destination, size_t position, size_t size)
 {
+    unsigned char* out = static_cast<unsigned char*>(destination);
     if (m_FileSize < position || m_FileSize - position < size)
     {
         LogMessage("m_FileSize - position < size", 0, "", __LINE__, kLogModeFatal, 0, 0);
-        return;
+        // The bytes the file has are read; the rest are zeros, never what the destination held.
+        const size_t inside = m_FileSize > position ? m_FileSize - position : 0;
+        std::memset(out + inside, 0, size - inside);
+        size = inside;
     }
-    if (m_File >= 0)
-        ReadFully(m_Path, m_File, static_cast<unsigned char*>(destination), position, size);
+    if (m_File >= 0 && size > 0)
+        ReadFully(m_Path, m_File, out, position, size);
 }

@@ -814,12 +814,13 @@ void PersistentManager::NotifyDrained()
 void PersistentManager::PrepareAllThreadLoadedObjects()
 {
     m_AllowIntegration = true;
-    // Waits in 10 ms steps until the main thread has integrated every object; the integration
-    // that empties the list ends the step at once.
+    // Waits in steps of 0.1 s until the main thread has integrated every object; whatever
+    // empties the list ends the step at once, so the step is only the longest a missed wake
+    // could cost.
     {
         std::unique_lock<std::mutex> lock(m_DrainedMutex);
         while (HasThreadLoadedObjects())
-            m_Drained.wait_for(lock, std::chrono::milliseconds(10));
+            m_Drained.wait_for(lock, std::chrono::milliseconds(100));
     }
     m_AllowIntegration = false;
 }
@@ -849,6 +850,13 @@ void PersistentManager::IntegrateThreadLoadedObjects(double budgetSeconds)
 void PersistentManager::IntegrateAllThreadLoadedObjects()
 {
     AwakeAfterLoadQueue queue(kMemTempAlloc);
+    TakeThreadLoadedObjects(queue);
+    queue.RegisterObjectInstanceIDs();
+    queue.AwakeQueuesInOrder(kDidLoadThreaded);
+}
+
+void PersistentManager::TakeThreadLoadedObjects(AwakeAfterLoadQueue& queue)
+{
     {
         Mutex::AutoLock integration(m_IntegrationLock);
         queue.Reserve(m_ThreadLoaded.size());
@@ -859,19 +867,6 @@ void PersistentManager::IntegrateAllThreadLoadedObjects()
         m_ThreadLoadedMap.clear();
     }
     NotifyDrained();
-    queue.RegisterObjectInstanceIDs();
-    queue.AwakeQueuesInOrder(kDidLoadThreaded);
-}
-
-void PersistentManager::TakeThreadLoadedObjects(AwakeAfterLoadQueue& queue)
-{
-    Mutex::AutoLock integration(m_IntegrationLock);
-    queue.Reserve(m_ThreadLoaded.size());
-    for (ThreadLoadedEntry& entry : m_ThreadLoaded)
-        if (entry.object)
-            queue.Add(*entry.object);
-    m_ThreadLoaded.clear();
-    m_ThreadLoadedMap.clear();
 }
 
 void PersistentManager::AwakeQueueAsThreadLoaded(AwakeAfterLoadQueue& queue) { queue.AwakeQueuesInOrder(kDidLoadThreaded); }

@@ -49,6 +49,9 @@ public:
     } m_Reserved;
 
 private:
+    // The two maps' nodes come from the general allocator of the standard containers, not from
+    // a fixed-size "Remapper pool": the containers are this system's own choice, and nothing
+    // depends on where a node lives.
     std::map<std::pair<int, int>, int> m_SerializedToInstanceID;
     std::unordered_map<int, std::pair<int, int>> m_InstanceIDToSerialized;
 };
@@ -176,6 +179,8 @@ private:
     // is emptied (it would otherwise sleep out its step).
     std::mutex m_DrainedMutex;
     std::condition_variable m_Drained;
+    // As the Remapper's, these nodes come from the general allocator rather than from the
+    // "Remapper pool" and "RemapperMap pool" of fixed-size nodes.
     std::list<ThreadLoadedEntry> m_ThreadLoaded;
     std::unordered_map<int, std::list<ThreadLoadedEntry>::iterator> m_ThreadLoadedMap;
     std::set<int> m_InBatch;

@@ -979,7 +979,7 @@ QUARN_IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 namespace
 {
-void RegisterTransform() { RegisterObjectClass<Transform>(); }
+void RegisterClass_Transform() { RegisterObjectClass<Transform>(); }
 } // namespace
 
-void RegisterClassCallbacks_Transform() { RegisterClassCallbacks(4, RegisterTransform, nullptr, nullptr, nullptr); }
+void RegisterClassCallbacks_Transform() { RegisterClassCallbacks(4, RegisterClass_Transform, nullptr, nullptr, nullptr); }

@@ -76,6 +76,8 @@ TEST(ShaderPropertyIDs, SameNameSameIDAndNullIsMinusOne)
 {
     EXPECT_EQ(ShaderPropertyToID(nullptr, 0), -1);
     const uint16_t color[] = {'_', 'T', 'i', 'n', 't', 'Q'};
+    EXPECT_EQ(ShaderPropertyToID(color, -1), -1);
+    EXPECT_EQ(ShaderPropertyToID(color, -300), -1);
     const int first = ShaderPropertyToID(color, 5);
     EXPECT_NE(first, -1);
     EXPECT_EQ(ShaderPropertyToID(color, 5), first);

@@ -200,6 +200,28 @@ TEST(CachedReader, FinishingOutsideTheRangeIsReported)
     EXPECT_TRUE(log.Contains("[Position out of bounds! 20 > 18]")) << log.Text();
 }
 
+// A skip is checked like a read once it leaves the locked block: past the range or the data it
+// is reported once and the cursor stays, so a damaged count cannot carry the reader off.
+TEST(CachedReader, ASkipOutOfTheRangeIsReportedAndLeavesTheCursor)
+{
+    const std::pair<size_t, const char*> cases[] = {{30, "[Position out of bounds! 36 > 20]"},   // past the range
+                                                    {100, "[Position out of bounds! 106 > 64]"}}; // past the data
+    for (const auto& [skip, message] : cases)
+    {
+        BlockData data(64);
+        CountingCacher cacher(data);
+        CachedReader reader;
+        reader.Attach(&cacher, 0, 20);
+        reader.Skip(6);
+        LogCapture log;
+        reader.Skip(skip);
+        EXPECT_TRUE(reader.HasFailed()) << skip;
+        EXPECT_EQ(reader.GetPosition(), 6u) << skip;
+        EXPECT_TRUE(log.Contains(message)) << log.Text();
+        reader.Finish();
+    }
+}
+
 TEST(CachedReader, AlignmentMovesOnlyWhenNeeded)
 {
     BlockData data(64);
@@ -300,6 +322,25 @@ TEST(FileCacherRead, KeepsTwoBlocksAndEvictsTheLeastRecentlyUsedUnlockedOne)
     FileCacherRead missing("/nonexistent/quarn/file", 32, 2);
     EXPECT_TRUE(log.Contains("Could not open file /nonexistent/quarn/file for read"));
     EXPECT_EQ(missing.TotalLength(), 0u);
+}
+
+// A direct read that runs past the file's end is a caller's fault: it is reported as fatal,
+// the bytes the file has are read and the rest are zeros, never what the destination held.
+TEST(FileCacherRead, ADirectReadPastTheEndReadsWhatIsThereAndZerosTheRest)
+{
+    const std::string file = WriteScratchFile(CountingBytes(40));
+    ASSERT_FALSE(file.empty());
+    FileCacherRead cacher(file, 32, 2);
+    LogCapture log;
+    std::vector<unsigned char> direct(20, 0xFF);
+    cacher.ReadBypassingBlocks(direct.data(), 30, direct.size());
+    EXPECT_TRUE(log.Contains("m_FileSize - position < size")) << log.Text();
+    for (size_t i = 0; i < direct.size(); ++i)
+        EXPECT_EQ(direct[i], i < 10 ? 30 + i : 0) << i;
+    std::vector<unsigned char> beyond(8, 0xFF);
+    cacher.ReadBypassingBlocks(beyond.data(), 60, beyond.size());
+    EXPECT_EQ(beyond, std::vector<unsigned char>(8, 0));
+    unlink(file.c_str());
 }
 
 // The length is taken when the file is opened: bytes the file no longer has are served as

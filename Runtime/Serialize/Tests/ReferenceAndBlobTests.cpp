@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/Tests/LogCapture.h"
 
 #include <cstring>
 
@@ -244,5 +245,54 @@ TEST(BlobWrite, PointerMemberWritesItsTargetAfterTheBlob)
     EXPECT_EQ(Word(blob, 0), 8);
     EXPECT_EQ(Word(blob, 8), 5);
     EXPECT_EQ(Word(blob, 12), 0);
+}
+
+// A pointer member that runs past its block grows the container; the pointer still aims at the
+// first byte of its target, which lands after the grown end.
+TEST(BlobWrite, PointerPastItsBlockAimsAtItsTarget)
+{
+    struct Case
+    {
+        const char* name;
+        size_t blockSize;
+    } cases[] = {{"pointer wholly past the block", 4}, {"pointer half past the block", 6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BlobWrite::Container blob(kMemTempAlloc);
+        BlobWrite writer(blob);
+        writer.Push(c.blockSize, nullptr, 4);
+        writer.Write(int32_t(1));
+        writer.TransferOffsetPtr(true, [](BlobWrite& w) {
+            w.Push(4, nullptr, 4);
+            w.Write(int32_t(77));
+            w.Pop();
+        });
+        ASSERT_EQ(blob.size(), 16u);
+        EXPECT_EQ(Word(blob, 4), 8);
+        EXPECT_EQ(Word(blob, 8), 0);
+        EXPECT_EQ(Word(blob, 12), 77);
+    }
+}
+
+// Pointer members belong to a value's block: one written when no block is open is reported,
+// as a plain value is, and writes nothing.
+TEST(BlobWrite, PointerOutsideAnyBlockIsReported)
+{
+    BlobWrite::Container blob(kMemTempAlloc);
+    BlobWrite writer(blob);
+    writer.TransferOffsetPtr(false, [](BlobWrite&) {});
+    ASSERT_EQ(blob.size(), 8u);
+    bool targetWritten = false;
+    LogCapture log;
+    writer.TransferOffsetPtr(true, [&](BlobWrite& w) {
+        targetWritten = true;
+        w.Push(4, nullptr, 4);
+        w.Pop();
+    });
+    EXPECT_TRUE(log.Contains("BlobWrite: a pointer was written outside any block")) << log.Text();
+    EXPECT_FALSE(targetWritten);
+    EXPECT_EQ(blob.size(), 8u);
+    EXPECT_FALSE(writer.IsBlockOpenPending());
 }
 } // namespace
