@@ -258,7 +258,7 @@ TEST(ScreenManager, PendingRequestsApplyAtUpdateAndSleepTimeoutFollowsTheIdleTim
 {
     bool allowSleep = true;
     ShellScreenManager screen(ShellScreenManager::Host{nullptr, nullptr, [&] { return allowSleep; },
-                                                       [&](bool allow) { allowSleep = allow; }, nullptr});
+                                                       [&](bool allow) { allowSleep = allow; }, nullptr, nullptr});
     screen.SetNativeResolution(480, 320);
     screen.SetScreenOrientation(kLandscapeRight);
     screen.RequestResolution(240, 160, true, -1);
