@@ -358,6 +358,9 @@ public:
         m_BackBufferUndrawn = skipped;
     }
     void EndFrameDraws() { m_BackBufferDrawsSkipped = false; }
+    // Whether draws aimed at the active target are left out now (the back buffer of a frame
+    // begun with BeginFrameDraws(true)).
+    virtual bool SkipsDrawsToActiveTarget() const { return false; }
     int UndrawnFrameReads() const { return m_UndrawnFrameReads; }
     const MaterialPropertyBlock& GetPendingProperties() const { return m_PendingProperties; }
 

@@ -15,6 +15,7 @@
 #include "Runtime/ShaderLanguage/FastPropertyName.h"
 #include "Runtime/ShaderLanguage/PropertySheet.h"
 #include "Runtime/ShaderLanguage/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TempRenderTexturePool.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
@@ -278,6 +279,46 @@ TEST(RenderLoopDraw, AZeroScaledObjectAndAnOutOfMaskObjectDrawNothing)
     camera->SetCullingMask(0xffffffffu);
     DrawFrame();
     EXPECT_EQ(ReadPixel(32, 32), (RGBA{255, 255, 255, 255}));
+}
+
+// A frame begun with BeginFrameDraws(true) is one no one sees: a camera drawing into the back
+// buffer then builds and issues no batch of meshes, one drawing into a texture draws them as
+// ever, and the next frame that is seen draws them whole.
+TEST(RenderLoopDraw, AnUnseenFrameBatchesMeshesIntoATextureButNotIntoTheBackBuffer)
+{
+    for (bool intoTexture : {false, true})
+    {
+        SCOPED_TRACE(intoTexture ? "a camera drawing into a texture" : "a camera drawing into the back buffer");
+        Scene s;
+        Camera* camera = s.NewCamera(0, ColorRGBAf(0, 0, 0, 1));
+        RenderTexture* target = nullptr;
+        if (intoTexture)
+        {
+            target = static_cast<RenderTexture*>(Object::CreateByClassID(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            s.objects.push_back(target);
+            target->SetWidth(64);
+            target->SetHeight(64);
+            camera->SetTargetTexture(target);
+        }
+        // Two quads of one material: one batch.
+        Material* white = s.NewMaterial(kSolid);
+        s.NewQuad(white, 8, 8, 16, 16);
+        s.NewQuad(white, 32, 32, 16, 16);
+        GfxDevice& device = GetGfxDevice();
+        for (bool seen : {false, true})
+        {
+            device.ResetFrameStats();
+            device.BeginFrameDraws(!seen);
+            DrawFrame();
+            device.EndFrameDraws();
+            const GfxDeviceStats::Counters& counters = device.GetFrameStats().counters;
+            EXPECT_EQ(counters.drawCalls > 0, seen || intoTexture) << (seen ? "a seen frame" : "an unseen frame");
+        }
+        RenderTexture::SetActive(target);
+        EXPECT_EQ(ReadPixel(16, 16), (RGBA{255, 255, 255, 255}));
+        EXPECT_EQ(ReadPixel(40, 40), (RGBA{255, 255, 255, 255}));
+        RenderTexture::SetActive(nullptr);
+    }
 }
 
 // Items split at queue 2500 (opaque) / 2501 (transparent); a custom queue overrides the

@@ -470,6 +470,12 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* items, int count, con
     if (!IsGfxDeviceCreated() || count <= 0)
         return;
     GfxDevice& device = GetGfxDevice();
+    // Into the back buffer of a frame no one sees (GfxDevice::BeginFrameDraws) the device leaves
+    // out the draws: the batching, the vertex transforms and the uploads that only lead to them
+    // are left out with them (a mesh's buffers are made when a seen frame first draws it). The
+    // pass is set up as ever, and every other renderer draws as ever.
+    if (device.SkipsDrawsToActiveTarget())
+        return;
     const float scaleW = device.GetBuiltinParamValues().instanceScale[3];
     const MaterialPropertyBlock* properties = items[0].renderer ? items[0].renderer->GetCustomProperties() : nullptr;
     if (properties)

@@ -189,6 +189,7 @@ public:
     // True when the coming draw or clear is left out: it aims at the back buffer of a frame
     // no one sees (GfxDevice::BeginFrameDraws).
     bool SkipsBackBufferDraw() const { return m_BackBufferDrawsSkipped && m_Surfaces.IsActiveTargetBackBuffer(); }
+    bool SkipsDrawsToActiveTarget() const override { return SkipsBackBufferDraw(); }
     // Counts and logs a pixel read of the back buffer while it holds a frame that was not drawn.
     void NoteBackBufferRead();
     bool IsTexGenPositionBased(int unit) const override;
