@@ -191,9 +191,11 @@ namespace QuarnTests.Menus
             }
         }
 
-        // The tour is two tests, each within the runner's frame limit for one test: the menu's
-        // own screens first, then the gate screens over what they left and the information scene.
-        [Test]
+        // The tour is two tests: the menu's own screens first, then the gate screens over what
+        // they left and the information scene. The first takes some 2150 frames on a quiet
+        // machine and the French one some 1900; their waits for loads and other threads take
+        // more frames on a loaded one, so each may take twice that before it counts as hung.
+        [Test(FrameLimit = 4800)]
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
@@ -202,7 +204,7 @@ namespace QuarnTests.Menus
         // The screens that carry the most texts again, in French (chosen as the language screen
         // chooses it): "<name>-fr" frames of the title, the options and the screens they open,
         // the level start, the gate screens and the shops the map opens.
-        [Test]
+        [Test(FrameLimit = 4800)]
         public static IEnumerator TheMainScreensShowTheirTextsInFrenchInsideTheFrame()
         {
             return Menu.Guard(FrenchSteps());
