@@ -301,6 +301,8 @@ CAGED_LOOKS = set(range(43, 49))
 HALF_TURN_Z = [0, 0, 1, 0]
 CAGES = looks_material("Board Cages Material", "Particles/Alpha Blended", {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})
 cage_mesh = look("square", "frame", [190, 200, 225, 110], [235, 240, 250, 255], PIECE_PX, PIECE_PX, background=[0, 0, 0, 0])
+# The overlay's figure, half see-through.
+OVERLAY_COLOUR = [170, 180, 200, 150]
 
 
 def add_script(owner, name, script, fields, enabled=True):
@@ -323,10 +325,16 @@ for i in range(95):
         holder_object(name)
     elif i in FACING_AWAY:
         # Overlays cover the cell; link and exit markers are small, at the cell's bottom edge.
+        # An overlay is drawn blended, as the cages are, so that the piece it holds shows
+        # through it: a player must see what an overlay holds to plan the match that frees it.
         holder_object(name, "@" + name + " Quad")
         small = i != 80
         size = MARKER_PX if small else PIECE_PX
-        quad_object(name + " Quad", look(shape, mark, colour, mark_colour, size, size), LOOKS, father="@" + name + "/Transform",
+        if small:
+            mesh_ref, material = look(shape, mark, colour, mark_colour, size, size), LOOKS
+        else:
+            mesh_ref, material = look(shape, mark, OVERLAY_COLOUR, mark_colour, size, size, background=[0, 0, 0, 0]), CAGES
+        quad_object(name + " Quad", mesh_ref, material, father="@" + name + "/Transform",
                     local=(0, 0, CELL_H * 0.42) if small else None, rotation=HALF_TURN_Z)
         if not small:
             # The overlay shakes and leaves with the release effect when it breaks, and shakes

@@ -127,26 +127,47 @@ public partial class LevelEditor
             GUI.Box(r, "");
             GUI.Label(r, LinkNoticeText, text);
         }
-        if (selectedBrush == LinkBrush && board != null && board.cells != null && Camera.main != null)
+        foreach (LinkNumber number in LinkNumbers(s, h))
         {
-            float d = 0.03f * s;
-            int n = 1;
-            foreach (Match3.Int2 e in linkStartCells)
-            {
-                if (!board.IsInside(e))
-                    continue;
-                Match3.Int2 t = board.GetCell(e).linkTarget;
-                if (!board.IsInside(t))
-                    continue;
-                Vector3 es = Camera.main.WorldToScreenPoint(board.CellToWorld(e));
-                Vector3 ts = Camera.main.WorldToScreenPoint(board.CellToWorld(t));
-                GUI.Label(new Rect(es.x - d, h - es.y + 1.5f * d, d, d), n.ToString(), linkNumberStyle ?? GUI.skin.label);
-                GUI.color = Color.red;
-                GUI.Label(new Rect(ts.x - d, h - ts.y - 2.5f * d, d, d), n.ToString(), linkNumberStyle ?? GUI.skin.label);
-                GUI.color = Color.white;
-                n++;
-            }
+            GUI.Label(number.atStart, number.text, linkNumberStyle ?? GUI.skin.label);
+            GUI.color = Color.red;
+            GUI.Label(number.atEnd, number.text, linkNumberStyle ?? GUI.skin.label);
+            GUI.color = Color.white;
         }
+    }
+
+    // The number that pairs the two ends of a link: its text, under the start cell and (drawn
+    // red) above the end cell, in GUI pixels.
+    public struct LinkNumber
+    {
+        public string text;
+        public Rect atStart, atEnd;
+    }
+
+    // While the link brush is chosen, one number per start cell whose link ends on the board, in
+    // the start cells' order from 1; a start cell without an end on the board takes none.
+    public System.Collections.Generic.List<LinkNumber> LinkNumbers(float s, float h)
+    {
+        System.Collections.Generic.List<LinkNumber> numbers = new System.Collections.Generic.List<LinkNumber>();
+        if (selectedBrush != LinkBrush || board == null || board.cells == null || Camera.main == null)
+            return numbers;
+        float d = 0.03f * s;
+        foreach (Match3.Int2 e in linkStartCells)
+        {
+            if (!board.IsInside(e))
+                continue;
+            Match3.Int2 t = board.GetCell(e).linkTarget;
+            if (!board.IsInside(t))
+                continue;
+            Vector3 es = Camera.main.WorldToScreenPoint(board.CellToWorld(e));
+            Vector3 ts = Camera.main.WorldToScreenPoint(board.CellToWorld(t));
+            LinkNumber number;
+            number.text = (numbers.Count + 1).ToString();
+            number.atStart = new Rect(es.x - d, h - es.y + 1.5f * d, d, d);
+            number.atEnd = new Rect(ts.x - d, h - ts.y - 2.5f * d, d, d);
+            numbers.Add(number);
+        }
+        return numbers;
     }
 
     public void DrawSavedNotice()

@@ -129,6 +129,10 @@ namespace QuarnTests
             // The look of an empty position draws nothing.
             looks.Remove(board.piecePrefabs[51]);
             Assert.IsTrue(LookRenderer(board.piecePrefabs[51]) == null, "an empty position shows its cell");
+            // An overlay draws blended over the piece it holds, which shows through it.
+            looks.Remove(board.piecePrefabs[80]);
+            Renderer overlay = LookRenderer(board.piecePrefabs[80]);
+            Assert.IsTrue(overlay.sharedMaterial != shared && overlay.sharedMaterial.mainTexture == shared.mainTexture, "an overlay in the atlas, blended");
             foreach (GameObject look in looks)
             {
                 Renderer r = LookRenderer(look);

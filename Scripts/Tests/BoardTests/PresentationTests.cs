@@ -847,12 +847,99 @@ namespace QuarnTests
                 new string[] { "2 2", "B21 P52" },
                 new string[] { "2 3", "B21 F22" },
             };
+            CheckCells(board, cases, true);
+        }
+
+        // Each case's cell ("x y") shows the looks named, in order: all its children, or with
+        // `withFrame` false its looks but its frame tiles.
+        static void CheckCells(Match3 board, string[][] cases, bool withFrame)
+        {
             foreach (string[] c in cases)
             {
                 string[] xy = c[0].Split(' ');
-                Match3.Int2 p = new Match3.Int2(int.Parse(xy[0]), int.Parse(xy[1]));
-                Assert.AreEqual(c[1], Children(board.GetCell(p).@object), "cell " + c[0]);
+                GameObject cell = board.GetCell(new Match3.Int2(int.Parse(xy[0]), int.Parse(xy[1]))).@object;
+                Assert.AreEqual(c[1], withFrame ? Children(cell) : Looks(cell), "cell " + c[0]);
             }
+        }
+
+        // The looks of a cell besides its frame: the gap tile over a blocked cell with a playable
+        // one further down (the background where only blocked cells lie below), the overlay (in
+        // front of a highlighted cell by a whole unit), the link and exit markers (none on a
+        // blocked exit), and in edit mode a blocked cell's look and the spawners' looks by their
+        // drop options.
+        [Test]
+        public static IEnumerator ACellShowsItsGapOverlayMarkersAndSpawnerLooks()
+        {
+            Match3 board = ShownBoard("1 2 3 4", "1 2 3 4", "1 2 3 4", "1 2 3 4", "1 2 3 4", "1 2 3 4");
+            for (int y = 0; y < 3; y++)
+                board.cells[3, y].kind = Match3.CellKind.Blocked4;
+            board.cells[3, 3].kind = Match3.CellKind.Blocked3;
+            board.cells[0, 3].kind = Match3.CellKind.Blocked3;
+            board.cells[1, 2].kind = Match3.CellKind.Overlay;
+            board.cells[2, 2].kind = Match3.CellKind.OverlayFloor1;
+            board.cells[2, 2].highlighted = true;
+            board.cells[1, 1].linkIn = true;
+            board.cells[2, 1].linkOut = true;
+            for (int x = 0; x < 4; x++)
+            {
+                board.cells[x, 0].exit = x == 1 || x == 3;
+                board.cells[x, 5].spawner = true;
+                board.cells[x, 5].spawnsGoalPieces = false;
+            }
+            board.cells[1, 5].spawnsGoalPieces = true;
+            board.cells[2, 5].dropsKind9 = true;
+            board.cells[3, 5].spawnsGoalPieces = true;
+            board.cells[3, 5].dropsKind14 = true;
+            board.editMode = true;
+            board.ResetVisuals();
+            yield return null;
+            string[][] cases = {
+                new string[] { "0 4", "F23" },
+                new string[] { "3 4", "B21" },
+                new string[] { "1 2", "B21 P80" },
+                new string[] { "2 2", "B21 F22 P52 P80" },
+                new string[] { "1 1", "B21 P54" },
+                new string[] { "2 1", "B21 P55" },
+                new string[] { "1 0", "B21 P56" },
+                new string[] { "3 0", "" },
+                new string[] { "0 3", "E20" },
+                new string[] { "0 5", "B21 E18" },
+                new string[] { "1 5", "B21 E19" },
+                new string[] { "2 5", "B21 E28" },
+                new string[] { "3 5", "B21 E19 E31" },
+            };
+            CheckCells(board, cases, false);
+            Transform overlay = Child(board.GetCell(new Match3.Int2(2, 2)).@object, "P80");
+            // (The board lays itself out again for the editor's bars once its frames run: the
+            // looks stand where their cell object was made.)
+            Assert.AreNear(board.GetCell(new Match3.Int2(2, 2)).@object.transform.position.z - 1.0f, overlay.position.z, 1e-5f,
+                           "a highlighted cell's overlay a unit nearer");
+            Transform blocked = Child(board.GetCell(new Match3.Int2(0, 3)).@object, "E20");
+            Assert.AreNear(0.04f, blocked.position.z, 1e-5f, "the blocked cell's editor look at its own depth");
+            board.editMode = false;
+        }
+
+        // A cell object's looks but its frame tiles (0-21), by their prefabs' names.
+        static string Looks(GameObject o)
+        {
+            string names = "";
+            foreach (string n in Children(o).Split(new char[] { ' ' }, StringSplitOptions.RemoveEmptyEntries))
+            {
+                int tile;
+                if (n.StartsWith("F") && int.TryParse(n.Substring(1), out tile) && tile <= 21)
+                    continue;
+                names += (names.Length > 0 ? " " : "") + n;
+            }
+            return names;
+        }
+
+        static Transform Child(GameObject o, string prefab)
+        {
+            Transform t = o.transform;
+            for (int i = 0; i < t.childCount; i++)
+                if (t.GetChild(i).name.Replace("(Clone)", "") == prefab)
+                    return t.GetChild(i);
+            return null;
         }
 
         [Test]

@@ -76,6 +76,110 @@ namespace QuarnTests.Editor
             Assert.AreNear(editing.y, e.ToolbarOrigin().y, 0.5f, "the toolbar back");
         }
 
+        // The toolbar's edge cases: the numbers of the links; play without a level file saves and
+        // reloads nothing but still hands the board to play half a second later; while playing
+        // the first row's buttons do nothing, the toolbar stands 75 pixels right on a landscape
+        // screen, and stop works; stop during a test series leaves the series running.
+        [Test]
+        public static IEnumerator TheToolbarNumbersLinksPlaysWithoutAFileIgnoresTheFirstRowWhilePlayingAndStopsOnlyOutsideASeries() { return EditorScene.Guard(ToolbarEdgeSteps()); }
+
+        static IEnumerator TapAt(float x, float y)
+        {
+            QuarnTests.PlayerHooks.PointerTouch(0, x, y);
+            yield return null;
+            QuarnTests.PlayerHooks.PointerTouch(2, x, y);
+            yield return null;
+            yield return null;
+        }
+
+        static IEnumerator ToolbarEdgeSteps()
+        {
+            IEnumerator find = EditorScene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            LevelEditor e = EditorScene.editor;
+            EditorScene.Fresh(EditorScene.Framed);
+            e.LoadLevel(e.levelName);
+
+            // Two links numbered 1 and 2, under their starts and above their ends; a start whose
+            // end is off the board between them takes no number.
+            Match3 board = EditorScene.board;
+            Match3.Int2[] starts = { EditorScene.P(1, 1), EditorScene.P(3, 1), EditorScene.P(5, 1) };
+            Match3.Int2[] ends = { EditorScene.P(1, 6), new Match3.Int2(-1, -1), EditorScene.P(5, 6) };
+            e.linkStartCells.Clear();
+            for (int i = 0; i < 3; i++)
+            {
+                board.GetCell(starts[i]).linkOut = true;
+                board.GetCell(starts[i]).linkTarget = ends[i];
+                e.linkStartCells.Add(starts[i]);
+            }
+            e.selectedBrush = LevelEditor.LinkBrush;
+            float h = Screen.height;
+            System.Collections.Generic.List<LevelEditor.LinkNumber> numbers = e.LinkNumbers(Mathf.Min(Screen.width, h), h);
+            Assert.AreEqual(2, numbers.Count, "a number for each whole link");
+            for (int i = 0; i < 2; i++)
+            {
+                Match3.Int2 start = starts[2 * i], end = ends[2 * i];
+                Vector3 s = Camera.main.WorldToScreenPoint(board.CellToWorld(start)), t = Camera.main.WorldToScreenPoint(board.CellToWorld(end));
+                LevelEditor.LinkNumber n = numbers[i];
+                Assert.AreEqual((i + 1).ToString(), n.text, "link " + (i + 1) + "'s number");
+                Assert.IsTrue(Mathf.Abs(n.atStart.xMax - s.x) < 1e-3f && n.atStart.yMin > h - s.y, "link " + (i + 1) + ": under its start");
+                Assert.IsTrue(Mathf.Abs(n.atEnd.xMax - t.x) < 1e-3f && n.atEnd.yMax < h - t.y, "link " + (i + 1) + ": above its end");
+            }
+            e.selectedBrush = 0;
+            Assert.AreEqual(0, e.LinkNumbers(Mathf.Min(Screen.width, h), h).Count, "no numbers with another brush");
+            EditorScene.Fresh(EditorScene.Framed);
+            e.LoadLevel(e.levelName);
+
+            string path = e.levelPath;
+            int writes = GameFiles.writeCount;
+            e.levelPath = "";
+            e.savedNoticeVisible = false;
+            e.StartPlay();
+            Assert.AreEqual(writes, GameFiles.writeCount, "no level file: nothing saved");
+            Assert.IsFalse(e.savedNoticeVisible, "and no saved notice");
+            for (int i = 0; i < 60 && e.playModeFlag; i++)
+                yield return null;
+            Assert.IsTrue(!e.playModeFlag && EditorScene.board.boardReady, "the board handed to play after half a second all the same");
+            e.levelPath = path;
+
+            float b = 0.06f * Mathf.Min(Screen.width, Screen.height);
+            Vector2 o = e.ToolbarOrigin();
+            IEnumerator tap = TapAt(o.x + 0.5f * b, o.y + 0.5f * b);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            tap = TapAt(o.x + 2.7f * b, o.y + 0.5f * b);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            Assert.AreEqual(writes, GameFiles.writeCount, "while playing the save button saves nothing");
+            Assert.IsFalse(e.dialogOpen, "and the new-level button opens nothing");
+
+            Screen.orientation = ScreenOrientation.LandscapeRight;
+            for (int i = 0; i < 3; i++)
+                yield return null;
+            bool turned = Screen.width > Screen.height;
+            float shift = e.ToolbarOrigin().x - 0.025f * Mathf.Min(Screen.width, Screen.height);
+            Screen.orientation = ScreenOrientation.Portrait;
+            for (int i = 0; i < 3; i++)
+                yield return null;
+            Assert.IsTrue(turned, "the screen turned to landscape");
+            Assert.AreNear(75.0f, shift, 1e-3f, "on a landscape screen the toolbar stands 75 pixels right while playing");
+
+            e.testing = true;
+            e.StopPlay();
+            Assert.IsTrue(e.testing && !e.editingEnabled && !e.runEndedFlag, "stop during a series leaves the series running");
+            e.testing = false;
+
+            o = e.ToolbarOrigin();
+            tap = TapAt(o.x + 0.5f * b, o.y + 1.6f * b);
+            while (tap.MoveNext())
+                yield return tap.Current;
+            Assert.IsTrue(e.runEndedFlag || e.editingEnabled, "the stop button works while playing");
+            for (int i = 0; i < 60 && !e.editingEnabled; i++)
+                yield return null;
+            Assert.IsTrue(e.editingEnabled, "editing again");
+        }
+
         // Play saves the level and loads it back at once: an edit made within the half second
         // of the user's save lock is in the level that is played, and the saved notice shows.
         [Test]

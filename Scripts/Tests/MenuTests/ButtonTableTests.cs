@@ -50,6 +50,21 @@ namespace QuarnTests.Menus
         static readonly Check MusicFlipped = delegate(ScriptedMenu m) { return (GameState.musicSetting > 0) != (musicBefore > 0) ? null : "the music setting kept"; };
         static readonly Check SoundFlipped = delegate(ScriptedMenu m) { return (GameState.soundSetting > 0) != (soundBefore > 0) ? null : "the sound setting kept"; };
 
+        // The progress a case prepared (level 12 reached, two stars on level 4) as the stored
+        // state holds it after the tap.
+        static readonly Prepare SomeProgress = delegate
+        {
+            GameState.level = 12;
+            GameState.SetLevelResult(3, 2, 900, false);
+            GameState.SaveAll();
+        };
+        static readonly Check ProgressKept = delegate
+        {
+            GameState.Load();
+            return GameState.level == 12 && GameState.GetLevelStars(3) == 2 ? null
+                : "the progress lost: level " + GameState.level + ", stars of level 4 " + GameState.GetLevelStars(3);
+        };
+
         static Case C(string name, int screen, Pick button, Check check) { return C(name, screen, button, null, check); }
 
         static Case C(string name, int screen, Pick button, Prepare prepare, Check check)
@@ -114,8 +129,22 @@ namespace QuarnTests.Menus
         [Test]
         public static IEnumerator EveryButtonLeadsToItsScreenStepOrSetting() { return Menu.Guard(TableSteps(Cases())); }
 
+        // The reload question: its accept saves the progress as it stands and reloads the menus;
+        // both closes lead back to the options.
+        static Case[] ReloadCases()
+        {
+            return new Case[] {
+                C("reload accept", 23, m => m.screen23Button2, SomeProgress, Both(Step("ReloadMenuScene"), ProgressKept)),
+                C("reload close", 23, m => m.screen23Button1, Screen(16)),
+                C("reload second close", 23, m => m.screen23Button3, Screen(16)),
+            };
+        }
+
         [Test]
         public static IEnumerator TheMapsButtonsLeadToTheirScreens() { return Menu.Guard(TableSteps(MapCases())); }
+
+        [Test]
+        public static IEnumerator TheReloadQuestionKeepsTheProgressAndItsClosesLeadToTheOptions() { return Menu.Guard(TableSteps(ReloadCases())); }
 
         static IEnumerator TableSteps(Case[] cases)
         {

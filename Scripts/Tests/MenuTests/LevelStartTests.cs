@@ -215,5 +215,97 @@ namespace QuarnTests.Menus
             }
             yield return null;
         }
+
+        // The social level start's friends' list for level 7 (the player at 300): a row for each
+        // of the first three entries, highest first, each with its name, rank and score, a
+        // friend's row with the friend's picture, the player's with its mark, the demo players'
+        // with neither; rows past the entries hidden, and the first view's button hidden with
+        // fewer than four entries.
+        [Test]
+        public static IEnumerator TheSocialLevelStartListsTheFriendsScores()
+        {
+            return Menu.Guard(FriendListSteps());
+        }
+
+        static string Rows(ScriptedMenu m)
+        {
+            GameObject[] slots = { m.friendSlot1, m.friendSlot2, m.friendSlot3 };
+            GameObject[] pictures = { m.friendPicture1, m.friendPicture2, m.friendPicture3 };
+            GameObject[] marks = { m.friendMark1, m.friendMark2, m.friendMark3 };
+            TextMesh[] names = { m.friendName1, m.friendName2, m.friendName3 };
+            BitmapText[] scores = { m.friendScore1, m.friendScore2, m.friendScore3 };
+            string s = "";
+            for (int i = 0; i < 3; i++)
+            {
+                if (i > 0)
+                    s += " | ";
+                if (!slots[i].activeSelf)
+                {
+                    s += "-";
+                    continue;
+                }
+                s += names[i].text + " " + scores[i].text + (pictures[i].activeSelf ? " picture" : "") + (marks[i].activeSelf ? " mark" : "");
+            }
+            return s;
+        }
+
+        static IEnumerator FriendListSteps()
+        {
+            yield return Menu.Find();
+            ScriptedMenu m = Menu.menu;
+            GameObject account = Menu.LoggedIn();
+            try
+            {
+                GameAppController app = account.GetComponentInChildren<GameAppController>();
+                string me = TextTable.Get(TextKeys.PlayerOwnName), sep = MenuController.NameSeparator;
+                object[][] cases =
+                {
+                    // friends (name and score in turn), demo players, the rows shown, the first view's button shown
+                    new object[] { new object[] { "Ann", 500 }, false, "Ann" + sep + "1 500 picture | " + me + sep + "2 300 mark | -", false },
+                    new object[] { new object[] { "Ann", 500, "Bob", 400, "Cy", 200 }, false,
+                                   "Ann" + sep + "1 500 picture | Bob" + sep + "2 400 picture | " + me + sep + "3 300 mark", true },
+                    new object[] { new object[0], true, null, true },
+                };
+                foreach (object[] c in cases)
+                {
+                    Menu.FreshState(5, 0);
+                    GameState.level = 9;
+                    GameState.levelScores[6] = 300;
+                    GameState.friendsFlag = (bool)c[1];
+                    object[] friends = (object[])c[0];
+                    System.Collections.Generic.List<SocialRecordB> list = new System.Collections.Generic.List<SocialRecordB>();
+                    for (int i = 0; i < friends.Length; i += 2)
+                    {
+                        SocialRecordB r = new SocialRecordB();
+                        r.name = (string)friends[i];
+                        r.userId = "id" + i;
+                        r.score = (int)friends[i + 1];
+                        list.Add(r);
+                    }
+                    app.friendResults = new System.Collections.Generic.List<SocialRecordB>[GameState.levelCount];
+                    app.friendResults[6] = list;
+                    m.ShowScreen(1);
+                    m.selectedLevel = 7;
+                    m.ShowScreen(9);
+                    Assert.AreEqual(9, m.CurrentScreen, "the social level start");
+                    string rows = Rows(m);
+                    if (c[2] != null)
+                        Assert.AreEqual((string)c[2], rows, "the rows");
+                    else
+                        Assert.IsTrue(m.friendSlot3.activeSelf && !rows.Contains("mark") && !rows.Contains("picture"),
+                                      "the demo players above the player fill the rows, with neither picture nor mark: " + rows);
+                    Assert.AreEqual((bool)c[3], m.levelStartModeButtonA.gameObject.activeSelf, "the first view's button");
+                    m.ShowScreen(1);
+                    yield return null;
+                }
+            }
+            finally
+            {
+                GameState.friendsFlag = false;
+                QuarnEngine.Object.Destroy(account);
+            }
+            yield return null;
+            m.ShowScreen(0);
+        }
     }
 }

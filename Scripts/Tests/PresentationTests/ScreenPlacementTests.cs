@@ -86,5 +86,118 @@ namespace QuarnTests
                 QuarnEngine.Object.Destroy(box.gameObject);
             }
         }
+
+        // An anchored box as a scene has one: its portrait and landscape settings apart.
+        static ScreenAnchor AnchoredBox(string name)
+        {
+            Renderer box = Box();
+            box.gameObject.name = name;
+            ScreenAnchor a = box.gameObject.AddComponent<ScreenAnchor>();
+            a.portraitAnchor = 0;
+            a.portraitPosition = new Vector3(0, 1, -0.5f);
+            a.portraitOffsetX = 10;
+            a.portraitOffsetY = -20;
+            a.landscapeAnchor = 8;
+            a.landscapePosition = new Vector3(1, 0, 0.25f);
+            return a;
+        }
+
+        // The box's corner pixel that an anchor code names (0 top left, 8 bottom right).
+        static Vector3 Corner(Renderer r, int anchor)
+        {
+            Bounds b = r.bounds;
+            float dx = anchor % 3 == 0 ? -1 : anchor % 3 == 2 ? 1 : 0, dy = anchor / 3 == 0 ? 1 : anchor / 3 == 2 ? -1 : 0;
+            return ScreenUtil.WorldToPixel(b.center + new Vector3(dx * b.extents.x, dy * b.extents.y, 0));
+        }
+
+        // The screen anchor: portrait settings on an upright screen, landscape ones on a square
+        // one; a box's top-left corner put 10 pixels right of and 20 below the screen's top-left
+        // corner; an anchor applied once only (until its parent's first application); a GUI text
+        // that takes neither turn, flip nor anchor code; and a follow target's shift on every
+        // application.
+        [Test]
+        public static IEnumerator TheScreenAnchorPlacesByItsOrientationsSettingsOnceOrFollowing()
+        {
+            Camera kept = ScreenUtil.cachedCamera;
+            float keptScale = ScreenUtil.worldPerPixel, keptUi = ScreenUtil.uiScale;
+            float keptSize = Camera.main.orthographicSize;
+            int keptW = Screen.width, keptH = Screen.height;
+            PixelCamera();
+            ScreenUtil.uiScale = 1.0f;
+            ScreenAnchor anchor = AnchoredBox("Anchored"), once = AnchoredBox("Once"), follows = AnchoredBox("Follows");
+            once.reapply = false;
+            Transform target = new GameObject("Target").transform;
+            target.position = new Vector3(1, 2, 0);
+            follows.followTarget = target;
+            GameObject text = new GameObject("Anchored text");
+            text.AddComponent("GUIText");
+            Quaternion upright = text.transform.rotation;
+            ScreenAnchor textAnchor = text.AddComponent<ScreenAnchor>();
+            textAnchor.portraitPosition = new Vector3(0.25f, 0.75f, 1);
+            textAnchor.portraitOffsetX = 10;
+            textAnchor.portraitOffsetY = -20;
+            textAnchor.portraitAnchor = 8;
+            textAnchor.portraitTurn = 90;
+            textAnchor.portraitFlip = true;
+            try
+            {
+                // Started on the next frame: flags, children, the first application.
+                yield return null;
+                Renderer box = anchor.GetComponent<Renderer>();
+                Vector3 corner = Corner(box, 0);
+                Assert.AreNear(10, corner.x, 1e-3f, "the top-left corner 10 pixels right of the screen's left edge");
+                Assert.AreNear(Screen.height - 20, corner.y, 1e-3f, "and 20 below its top");
+                Assert.AreNear(-0.5f, box.transform.position.z, 1e-6f, "at the portrait depth");
+
+                Assert.IsTrue(textAnchor.hasGuiText && !textAnchor.hasRenderer, "a GUI text");
+                Assert.AreEqual(new Vector3(0.25f, 0.75f, 1), text.transform.position, "the GUI text at the viewport position itself");
+                Assert.AreEqual(upright, text.transform.rotation, "neither turned nor flipped");
+
+                Vector3 placed = follows.transform.position;
+                follows.Apply();
+                Assert.AreEqual(placed, follows.transform.position, "the follow target's shift on every application, not added up");
+                follows.followTarget = null;
+                follows.Apply();
+                Assert.AreNear(1, placed.x - follows.transform.position.x, 1e-5f, "shifted by the target's x");
+                Assert.AreNear(2, placed.y - follows.transform.position.y, 1e-5f, "and its y");
+
+                Vector3 first = once.transform.position;
+                once.transform.position = first + new Vector3(5, 5, 0);
+                once.Apply();
+                Assert.AreEqual(first + new Vector3(5, 5, 0), once.transform.position, "an anchor applied once ignores later calls");
+                ScreenAnchor parent = new GameObject("Parent").AddComponent<ScreenAnchor>();
+                once.transform.parent = parent.transform;
+                parent.childAnchors = new ScreenAnchor[] { parent, once };
+                parent.Apply();
+                Assert.AreNear(first.x, once.transform.position.x, 1e-5f, "its parent's first application applies it again");
+                once.transform.position = first + new Vector3(5, 5, 0);
+                parent.Apply();
+                Assert.AreEqual(first + new Vector3(5, 5, 0), once.transform.position, "and the parent's later ones do not");
+
+                // A square screen is laid out as a landscape one.
+                Screen.SetResolution(800, 800, true);
+                yield return null;
+                yield return null;
+                Assert.AreEqual("800x800", Screen.width + "x" + Screen.height, "the square screen");
+                PixelCamera();
+                anchor.Apply();
+                corner = Corner(box, 8);
+                Assert.AreNear(800, corner.x, 1e-3f, "the landscape anchor: the bottom-right corner at the right edge");
+                Assert.AreNear(0, corner.y, 1e-3f, "and at the bottom");
+                Assert.AreNear(0.25f, box.transform.position.z, 1e-6f, "at the landscape depth");
+            }
+            finally
+            {
+                Screen.SetResolution(keptW, keptH, true);
+                ScreenUtil.cachedCamera = kept;
+                ScreenUtil.worldPerPixel = keptScale;
+                ScreenUtil.uiScale = keptUi;
+                Camera.main.orthographicSize = keptSize;
+                foreach (Component c in new Component[] { anchor, once, follows, textAnchor, target })
+                    QuarnEngine.Object.Destroy(c.gameObject);
+            }
+            yield return null;
+            yield return null;
+        }
     }
 }
