@@ -736,7 +736,8 @@ void EnginePlayer::PlayerCleanup()
 
 void EnginePlayer::CleanupEngine()
 {
-    // The graphics device (the main display's context) finishes its work first.
+    // The graphics device (the main display's context) finishes its work first: the device's
+    // WaitForGpuIdle.
     QuarnAppController* controller = QuarnAppController::Shared();
     if (controller && controller->Displays() && controller->Displays()->MainDisplay().HasContext())
         glFinish();
