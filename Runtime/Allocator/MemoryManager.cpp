@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ThreadHelpers.h"
+#include "Runtime/Utilities/LabelledAllocator.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -470,15 +471,22 @@ struct ExternalAllocation
     int line;
 };
 
+// Built on first use rather than by a static initialiser of its own: a registration made
+// from another unit's static initialiser then finds it all the same.
 Mutex& ExternalAllocationMutex()
 {
     static Mutex mutex;
     return mutex;
 }
 
-std::map<void*, ExternalAllocation>*& ExternalAllocations()
+// The map itself comes from the global operator new (NewDelete); its nodes are counted under
+// MemoryProfiler.
+using ExternalAllocationMap = std::map<void*, ExternalAllocation, std::less<void*>,
+                                       LabelledAllocator<std::pair<void* const, ExternalAllocation>, kMemMemoryProfiler>>;
+
+ExternalAllocationMap*& ExternalAllocations()
 {
-    static std::map<void*, ExternalAllocation>* map = nullptr;
+    static ExternalAllocationMap* map = nullptr;
     return map;
 }
 } // namespace
@@ -488,7 +496,7 @@ void RegisterExternalAllocation(void* block, size_t size, void* owner, const cha
     Mutex::AutoLock lock(ExternalAllocationMutex());
     auto*& map = ExternalAllocations();
     if (!map)
-        map = new std::map<void*, ExternalAllocation>();
+        map = new ExternalAllocationMap();
     auto found = map->find(block);
     if (found != map->end())
     {
