@@ -955,7 +955,7 @@ void EnginePlayer::ClearFrameCounters()
         GetGfxDevice().ResetFrameStats();
 }
 
-void EnginePlayer::PresentFrame()
+void EnginePlayer::PresentRenderedFrame()
 {
     QuarnPresentFrame();
     const QuarnAppController* controller = QuarnAppController::Shared();
