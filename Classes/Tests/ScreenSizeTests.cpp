@@ -207,14 +207,14 @@ protected:
     }
 
     // The saved frame of a screen; at the sizes with golden images it matches its image
-    // (QUARN_WRITE_GOLDEN=1 writes the images from this build instead).
-    void Read(const std::string& screen, Image& image, const std::string& output)
+    // (QUARN_WRITE_GOLDEN=1 writes the images from this build instead), unless it is probed only.
+    void Read(const std::string& screen, Image& image, const std::string& output, bool probedOnly = false)
     {
         const fs::path path = home / (screen + ".png");
         ASSERT_TRUE(goldentest::ReadPng(path.string(), image)) << path << "\n" << output;
         ASSERT_EQ(image.width, GetParam().w);
         ASSERT_EQ(image.height, GetParam().h);
-        if (!GetParam().golden)
+        if (!GetParam().golden || probedOnly)
             return;
         const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/" + screen + "-" + GetParam().name + ".png";
         if (std::getenv("QUARN_WRITE_GOLDEN"))
@@ -230,9 +230,10 @@ protected:
 TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
 {
     const Layout l(GetParam());
-    // Title: Play at the top of the button column, Connect at its foot.
+    // Title: Play at the top of the button column, Help, About and Connect at its foot.
     const double playX = l.portrait ? l.w / 2 : 0.7 * l.w, playY = l.portrait ? l.PhoneY(120) : l.h / 2 - 220 * l.s;
-    const double connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
+    const double helpY = l.portrait ? l.PhoneY(-100) : l.h / 2;
+    const double aboutY = l.portrait ? l.PhoneY(-210) : l.h / 2 + 110 * l.s, connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
     // The map: Play at the foot, the lives at the top right (in landscape in the corner, 100
     // pixels in from the right edge, as the coins from the left).
     const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
@@ -241,6 +242,10 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // start's (its ground 760 layout pixels tall, 20 over the middle), the pre-level panel's
     // (700, 32 over) and the title's options (820).
     const double levelStartFit = l.PanelFit(800), preLevelFit = l.PanelFit(764), optionsFit = l.PanelFit(820);
+    // The information page: its ground 680 layout pixels tall, 5 over the middle, its back
+    // button at its top right.
+    const double infoFit = l.PanelFit(690);
+    const double infoBackX = l.PhoneX(240 * infoFit), infoBackY = l.PhoneY(312 * infoFit);
     // The level start's and the pre-level panel's Play buttons.
     const double levelStartY = l.PhoneY(-310 * levelStartFit), preLevelY = l.PhoneY(-188 * preLevelFit);
     // The options' close button at the panel's top right.
@@ -253,12 +258,24 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // On the landscape phones the title's options open and close on the way (the later steps
     // come 120 frames later).
     const bool options = !l.portrait && (l.w == 1136 || l.w == 480);
-    const int d = options ? 120 : 0;
+    // At the shapes where the information page's panels are drawn largest against the page
+    // (the small phone, the tablets) and on a landscape phone, its Help button opens the page,
+    // whose back button leads to the options, closed back to the title (240 frames more).
+    const bool information = l.w == 320 || l.w == 768 || l.w == 1024 || l.w == 1136;
+    const int d = (options ? 120 : 0) + (information ? 240 : 0);
     if (options)
     {
         timeline << Tap(230, playX, l.h / 2 - 110 * l.s);
         shot(316, "options");
         timeline << Tap(320, optionsCloseX, optionsCloseY);
+    }
+    if (information)
+    {
+        const int at = options ? 350 : 230;
+        timeline << Tap(at, playX, helpY);
+        shot(at + 90, "information");
+        timeline << Tap(at + 100, infoBackX, infoBackY);
+        timeline << Tap(at + 180, optionsCloseX, optionsCloseY);
     }
     timeline << Tap(230 + d, playX, playY);
     shot(300 + d, "map");
@@ -287,7 +304,27 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     EXPECT_GT(letters, 0.006 * l.w * l.w) << "the intro's title within the screen";
     Read("title", frame, r.output);
     EXPECT_TRUE(Green(At(frame, playX - 60 * l.s, playY))) << "the title's Play button " << Describe(At(frame, playX - 60 * l.s, playY));
-    EXPECT_TRUE(Blue(At(frame, playX - 60 * l.s, connectY))) << "its Connect button " << Describe(At(frame, playX - 60 * l.s, connectY));
+    const Rgb about = At(frame, playX - 60 * l.s, aboutY), connect = At(frame, playX - 60 * l.s, connectY);
+    EXPECT_TRUE(Blue(about)) << "its About button " << Describe(about);
+    // No social network runs here: the Connect button stands dimmed, a darker blue.
+    EXPECT_TRUE(connect.b > connect.r + 40 && connect.b + 40 < about.b) << "its Connect button, dimmed " << Describe(connect);
+
+    if (information)
+    {
+        // The page stands whole, and every light pixel (the panel's text and pictures) lies on
+        // its ground, between its edges.
+        Read("information", frame, r.output, true);
+        ExpectPanelWhole(l, frame, "the information page", 280, 345, -335, infoFit);
+        const double k = l.Phone() * infoFit;
+        const double x0 = l.w / 2 - 280 * k, x1 = l.w / 2 + 280 * k, y0 = l.h / 2 - 345 * k, y1 = l.h / 2 + 335 * k;
+        int on = 0, off = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (Light(goldentest::At(frame, x, y)))
+                    (x > x0 && x < x1 && y > y0 && y < y1 ? on : off)++;
+        EXPECT_GT(on, 2000 * l.s * l.s) << "light pixels of the page's text and pictures";
+        EXPECT_EQ(off, 0) << "light pixels beside the information page";
+    }
 
     Read("map", frame, r.output);
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * l.s, mapPlayY))) << "the map's Play button " << Describe(At(frame, l.w / 2 - 60 * l.s, mapPlayY));

@@ -101,38 +101,49 @@ def svg(content):
     return '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">%s</svg>\n' % content
 
 
-def stripes(name, upright):
+def stripes(name, upright, suffix=""):
     """White stripes across the figure, clipped to it."""
     bars = "".join('<rect x="%d" y="0" width="5" height="64"/>' % x if upright else '<rect x="0" y="%d" width="64" height="5"/>' % x
                    for x in (18, 29.5, 41))
-    return ('<clipPath id="c"><path d="%s"/></clipPath><g clip-path="url(#c)" fill="#ffffff" opacity="0.85">%s</g>'
-            % (FIGURES[name], bars))
+    return ('<clipPath id="c%s"><path d="%s"/></clipPath><g clip-path="url(#c%s)" fill="#ffffff" opacity="0.85">%s</g>'
+            % (suffix, FIGURES[name], suffix, bars))
+
+
+def piece(name, special="", suffix=""):
+    """The 64 x 64 drawing of a coloured piece, plain or with its special's mark; `suffix` keeps
+    its gradient and clip names apart from those of other pieces drawn in the same picture."""
+    rgb = COLOURS[name]
+    if special == "":
+        return body(name, rgb, 1.0, suffix)
+    if special in ("rows", "columns"):
+        return body(name, rgb, 1.0, suffix) + stripes(name, special == "columns", suffix)
+    if special == "bomb":
+        light = mix(rgb, (255, 255, 255), 0.35)
+        return ('<rect x="4" y="4" width="56" height="56" rx="12" fill="%s" stroke="#ffffff" stroke-width="3"/>'
+                '<path d="M32 4 L32 60 M4 32 L60 32" stroke="#ffffff" stroke-width="4" opacity="0.7"/>' % hexc(light)
+                + body(name, rgb, 0.72, "b" + suffix))
+    if special == "colourbomb":
+        dots = "".join('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (32 + 20 * math.cos(a), 32 + 20 * math.sin(a),
+                                                                         hexc(rgb) if k % 2 else "#ffffff")
+                       for k, a in enumerate(math.radians(d) for d in range(0, 360, 45)))
+        return '<circle cx="32" cy="32" r="28" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>' + dots + body(name, rgb, 0.45, "s" + suffix)
+    if special == "cycling":
+        return (body(name, rgb, 0.82, "y" + suffix) +
+                '<circle cx="32" cy="32" r="29" fill="none" stroke="#ffffff" stroke-width="3.5" stroke-dasharray="9 5"/>')
+    if special == "goal":
+        return ('<circle cx="32" cy="32" r="29" fill="none" stroke="#f5c518" stroke-width="4"/>' + body(name, rgb, 0.8, "o" + suffix) +
+                '<path d="%s" fill="#f5c518" stroke="#8a6400" stroke-width="1.2"/>' % star_points(50, 50, 10, 4.5))
+    raise ValueError(special)
 
 
 def pieces():
     out = {}
     for name, rgb in COLOURS.items():
-        out["Pieces/%s.svg" % name] = svg(body(name, rgb))
+        out["Pieces/%s.svg" % name] = svg(piece(name))
         if name == "grey":
             continue
-        out["Pieces/%s-rows.svg" % name] = svg(body(name, rgb) + stripes(name, False))
-        out["Pieces/%s-columns.svg" % name] = svg(body(name, rgb) + stripes(name, True))
-        light = mix(rgb, (255, 255, 255), 0.35)
-        out["Pieces/%s-bomb.svg" % name] = svg(
-            '<rect x="4" y="4" width="56" height="56" rx="12" fill="%s" stroke="#ffffff" stroke-width="3"/>'
-            '<path d="M32 4 L32 60 M4 32 L60 32" stroke="#ffffff" stroke-width="4" opacity="0.7"/>' % hexc(light)
-            + body(name, rgb, 0.72, "b"))
-        dots = "".join('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (32 + 20 * math.cos(a), 32 + 20 * math.sin(a),
-                                                                         hexc(rgb) if k % 2 else "#ffffff")
-                       for k, a in enumerate(math.radians(d) for d in range(0, 360, 45)))
-        out["Pieces/%s-colourbomb.svg" % name] = svg(
-            '<circle cx="32" cy="32" r="28" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>' + dots + body(name, rgb, 0.45, "s"))
-        out["Pieces/%s-cycling.svg" % name] = svg(
-            body(name, rgb, 0.82, "y") +
-            '<circle cx="32" cy="32" r="29" fill="none" stroke="#ffffff" stroke-width="3.5" stroke-dasharray="9 5"/>')
-        out["Pieces/%s-goal.svg" % name] = svg(
-            '<circle cx="32" cy="32" r="29" fill="none" stroke="#f5c518" stroke-width="4"/>' + body(name, rgb, 0.8, "o") +
-            '<path d="%s" fill="#f5c518" stroke="#8a6400" stroke-width="1.2"/>' % star_points(50, 50, 10, 4.5))
+        for special in ("rows", "columns", "bomb", "colourbomb", "cycling", "goal"):
+            out["Pieces/%s-%s.svg" % (name, special)] = svg(piece(name, special))
     return out
 
 
@@ -226,6 +237,9 @@ COIN = ('<radialGradient id="c" cx="0.38" cy="0.32" r="0.75"><stop offset="0" st
         '<stop offset="1" stop-color="#c08a10"/></radialGradient><circle cx="32" cy="32" r="28" fill="url(#c)" stroke="#8a6400" stroke-width="3"/>'
         '<circle cx="32" cy="32" r="19" fill="none" stroke="#c08a10" stroke-width="2.5"/>')
 HEART = FIGURES["red"]
+# The finger's pointer in a 34 x 34 box.
+POINTER = ('<path d="M6 4 L28 18 L18 20 L24 31 L19 33 L13 22 L6 28 Z" fill="#ffffff" stroke="#2a3550" '
+           'stroke-width="2" stroke-linejoin="round"/>')
 SPEAKER = '<path d="M12 25 L22 25 L34 14 L34 50 L22 39 L12 39 Z" fill="#ffffff" stroke="#2a3550" stroke-width="2.5" stroke-linejoin="round"/>'
 NOTE = ('<path d="M26 46 L26 16 L48 11 L48 40" fill="none" stroke="#ffffff" stroke-width="4.5" stroke-linejoin="round"/>'
         '<ellipse cx="21" cy="46" rx="7" ry="5.5" fill="#ffffff"/><ellipse cx="43" cy="40" rx="7" ry="5.5" fill="#ffffff"/>')
@@ -252,6 +266,11 @@ BOOSTER_ICONS = {
        + "".join('<circle cx="%.1f" cy="%.1f" r="3.2" fill="%s"/>' % (36 + 13 * math.cos(math.radians(a)), 36 + 13 * math.sin(math.radians(a)), c)
                  for a, c in zip(range(0, 360, 60), ["#dc3232", "#f08c1e", "#f0dc32", "#3cbe46", "#3278e6", "#aa50d2"])),
 }
+# The HUD's gift in a 72 x 72 box.
+GIFT = ('<rect x="12" y="30" width="48" height="34" rx="4" fill="#e65aa0" stroke="#ffffff" stroke-width="3"/>'
+        '<rect x="8" y="20" width="56" height="14" rx="4" fill="#f07ab8" stroke="#ffffff" stroke-width="3"/>'
+        '<path d="M36 20 L36 64" stroke="#f8d840" stroke-width="7"/>'
+        '<path d="M36 20 C 26 4, 14 14, 36 20 C 58 14, 46 4, 36 20 Z" fill="#f8d840" stroke="#a07800" stroke-width="2"/>')
 GOAL_COLOURS = {1: "red", 2: "blue", 3: "green", 4: "yellow", 5: "purple", 6: "orange"}
 
 
@@ -287,10 +306,7 @@ def hud():
         out["Hud/booster%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
     for n in (1, 2, 3, 4, 7, 8, 9):
         out["Hud/offer%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
-    out["Hud/gift.svg"] = box(72, 72, '<rect x="12" y="30" width="48" height="34" rx="4" fill="#e65aa0" stroke="#ffffff" stroke-width="3"/>'
-                              '<rect x="8" y="20" width="56" height="14" rx="4" fill="#f07ab8" stroke="#ffffff" stroke-width="3"/>'
-                              '<path d="M36 20 L36 64" stroke="#f8d840" stroke-width="7"/>'
-                              '<path d="M36 20 C 26 4, 14 14, 36 20 C 58 14, 46 4, 36 20 Z" fill="#f8d840" stroke="#a07800" stroke-width="2"/>')
+    out["Hud/gift.svg"] = box(72, 72, GIFT)
     # The offers' panels' mark of the store's variant: a gold starburst sticker with a white star.
     burst = " L".join("%.2f %.2f" % (30 + (28 if k % 2 == 0 else 22) * math.cos(math.radians(k * 15 - 90)),
                                      30 + (28 if k % 2 == 0 else 22) * math.sin(math.radians(k * 15 - 90))) for k in range(24))
@@ -332,8 +348,7 @@ def hud():
                               '<path d="M54 80 L54 74 A 6 6 0 0 1 66 74 L66 80" fill="none" stroke="#7a5a10" stroke-width="3"/>'
                               '<circle cx="60" cy="87" r="2.2" fill="#5a3a08"/>')
     out["Hud/mark.svg"] = box(20, 20, '<circle cx="10" cy="10" r="8" fill="#e63c3c" stroke="#ffffff" stroke-width="2"/>')
-    out["Hud/pointer.svg"] = box(34, 34, '<path d="M6 4 L28 18 L18 20 L24 31 L19 33 L13 22 L6 28 Z" fill="#ffffff" stroke="#2a3550" '
-                                 'stroke-width="2" stroke-linejoin="round"/>')
+    out["Hud/pointer.svg"] = box(34, 34, POINTER)
     out["Hud/tap.svg"] = box(30, 30, '<circle cx="15" cy="15" r="12" fill="none" stroke="#ffffff" stroke-width="3.5"/>'
                              '<circle cx="15" cy="15" r="4" fill="#ffffff"/>')
     for n in (1, 2, 3):
@@ -369,6 +384,139 @@ def hud():
                                 'stop-opacity="0"/></radialGradient><circle cx="60" cy="60" r="60" fill="url(#e)"/>'
                                 + "".join('<path d="M60 60 L%.1f %.1f" stroke="#ffffff" stroke-width="3" opacity="0.6" stroke-linecap="round"/>'
                                           % (60 + 52 * math.cos(math.radians(a)), 60 + 52 * math.sin(math.radians(a))) for a in range(0, 360, 30)))
+    return out
+
+
+# ---- the information page's how-to-play pictures (Help/<name>.svg), drawn at the size they
+# stand at in the page's scroll view, each under the line it shows: pieces of the board, arrows
+# and small boards in which the cells a move clears are lit. No words: the page's lines, from
+# the text table, say what each shows in the player's language.
+
+HELP_HEIGHT = 56
+HELP_PIECE = 44
+
+
+def at(x, y, size, content, side=64):
+    """A drawing of `side` x `side` placed with its top-left corner at (x, y), `size` pixels a side."""
+    return '<g transform="translate(%g %g) scale(%.4f)">%s</g>' % (x, y, size / float(side), content)
+
+
+def arrow(x, y, length, colour="#ffffff"):
+    """An arrow to the right from (x, y)."""
+    return ('<path d="M%g %g L%g %g" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+            '<path d="M%g %g L%g %g L%g %g Z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
+            % (x, y, x + length - 8, y, colour, x + length, y, x + length - 11, y - 8, x + length - 11, y + 8, colour, colour))
+
+
+def swap_arrows(x, y, length):
+    """Two arrows one above the other, right and left: the pieces beside them change places."""
+    return (arrow(x, y - 7, length) +
+            '<g transform="translate(%g %g) scale(-1 1) translate(%g %g)">%s</g>' % (x + length, y + 7, -x, -(y + 7), arrow(x, y + 7, length)))
+
+
+def plus(x, y):
+    return '<path d="M%g %g L%g %g M%g %g L%g %g" stroke="#ffffff" stroke-width="4.5" stroke-linecap="round"/>' % (
+        x - 8, y, x + 8, y, x, y - 8, x, y + 8)
+
+
+def mini_board(x, y, lit, n=5, cell=10.4, pieces=None):
+    """A small board of n x n cells from (x, y): the cells of `lit` (column, row) glow as cleared;
+    `pieces` maps a cell to a piece drawing standing on it."""
+    out = '<rect x="%g" y="%g" width="%g" height="%g" rx="4" fill="#1e2d55" stroke="#c8d2eb" stroke-width="1.5"/>' % (
+        x - 1.5, y - 1.5, n * cell + 3, n * cell + 3)
+    for c in range(n):
+        for r in range(n):
+            on = (c, r) in lit
+            out += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="1.5" fill="%s"/>' % (
+                x + c * cell + 0.8, y + r * cell + 0.8, cell - 1.6, cell - 1.6, "#fff3a0" if on else "#3a4a8a")
+    for (c, r), drawing in (pieces or {}).items():
+        out += at(x + c * cell, y + r * cell, cell, drawing)
+    return out
+
+
+def help_picture(w, content):
+    return box(w, HELP_HEIGHT, content)
+
+
+def help_pictures():
+    out = {}
+    p, h, mid = HELP_PIECE, HELP_HEIGHT, HELP_HEIGHT / 2.0
+    top = (h - p) / 2.0
+    # A swipe: two neighbours change places.
+    out["Help/swipe.svg"] = help_picture(2 * p + 44, at(0, top, p, piece("red")) + swap_arrows(p + 6, mid, 32) +
+                                         at(p + 44, top, p, piece("blue", "", "2")))
+    # Three of a colour in a line, lit as they clear, beside a piece of another colour.
+    glow = ('<rect x="1" y="%g" width="%g" height="%g" rx="14" fill="#fff3a0" fill-opacity="0.18" stroke="#ffe680" stroke-width="3"/>'
+            % (top - 5, 3 * (p + 4) + 6, p + 10))
+    out["Help/match.svg"] = help_picture(4 * (p + 4) + 14, glow + "".join(at(4 + i * (p + 4), top, p, piece("green", "", str(i))) for i in range(3)) +
+                                         at(14 + 3 * (p + 4), top, p, piece("purple")))
+
+    def made(name, count, special, size=p):
+        """`count` pieces of a colour in a line, an arrow, and the special piece they make."""
+        row = "".join(at(i * (size + 2), (h - size) / 2.0, size, piece(name, "", str(i))) for i in range(count))
+        x = count * (size + 2) + 6
+        return help_picture(x + 40 + p, row + arrow(x, mid, 32) + at(x + 40, top, p, piece(name, special, "m")))
+
+    out["Help/line-clearer.svg"] = made("yellow", 4, "rows")
+    out["Help/colour-bomb.svg"] = made("purple", 5, "colourbomb", 38)
+    # Five in an L: three down and two more along the bottom row.
+    small = 18
+    ell = "".join(at(c * small, 1 + r * small, small, piece("orange", "", "%d%d" % (c, r))) for c, r in ((0, 0), (0, 1), (0, 2), (1, 2), (2, 2)))
+    out["Help/area-bomb.svg"] = help_picture(3 * small + 46 + p, ell + arrow(3 * small + 6, mid, 32) +
+                                             at(3 * small + 46, top, p, piece("orange", "bomb", "m")))
+
+    def combo(first, second, lit, extra=None):
+        """Two specials swapped, an arrow, and the small board with the cells they clear lit."""
+        return help_picture(2 * p + 44 + 40 + 56, at(0, top, p, first) + swap_arrows(p + 6, mid, 32) + at(p + 44, top, p, second) +
+                            arrow(2 * p + 50, mid, 30) + mini_board(2 * p + 88, 1.5, lit, pieces=extra))
+
+    cross = set([(2, r) for r in range(5)] + [(c, 2) for c in range(5)])
+    wide = set([(c, r) for c in range(5) for r in range(5) if 1 <= c <= 3 or 1 <= r <= 3])
+    out["Help/two-lines.svg"] = combo(piece("red", "rows", "a"), piece("blue", "columns", "b"), cross)
+    out["Help/line-and-bomb.svg"] = combo(piece("green", "rows", "a"), piece("orange", "bomb", "b"), wide)
+    # A colour bomb with a line clearer: every piece of that colour becomes a line clearer.
+    yellows = {(0, 1): piece("yellow", "rows", "p"), (3, 0): piece("yellow", "rows", "q"), (1, 3): piece("yellow", "rows", "r"),
+               (4, 4): piece("yellow", "rows", "t")}
+    out["Help/bomb-and-line.svg"] = combo(piece("red", "colourbomb", "a"), piece("yellow", "rows", "b"), set(), yellows)
+    out["Help/two-colour-bombs.svg"] = combo(piece("blue", "colourbomb", "a"), piece("green", "colourbomb", "b"),
+                                             set((c, r) for c in range(5) for r in range(5)))
+    # The score bar filling towards its three stars, the first two reached.
+    stars = "".join(at(x, 2, 26, GOLD_STAR.replace('id="s"', 'id="s%d"' % i).replace("url(#s)", "url(#s%d)" % i), 48) if i < 2 else
+                    at(x, 2, 26, '<path d="%s" fill="#3a3c58" stroke="#8a8ca8" stroke-width="2" stroke-linejoin="round"/>' % STAR, 48)
+                    for i, x in enumerate((84, 136, 188)))
+    out["Help/score.svg"] = help_picture(216, '<rect x="2" y="30" width="212" height="20" rx="10" fill="#28284a" stroke="#8088b0" stroke-width="2"/>'
+                                         '<rect x="6" y="34" width="160" height="12" rx="6" fill="#fad246"/>' + stars)
+    # Pieces standing on floor tiles: the tiles go as the pieces on them are matched.
+    tile_ground = ('<rect x="2" y="2" width="60" height="60" rx="8" fill="#46609a" stroke="#c8d2eb" stroke-width="4"/>'
+                   '<rect x="12" y="12" width="40" height="40" rx="5" fill="none" stroke="#c8d2eb" stroke-width="2" opacity="0.6"/>')
+    floor = "".join(at(i * (p + 6), top - 3, p + 6, tile_ground) + at(i * (p + 6) + 3, top, p, piece(n, "", str(i)))
+                    for i, n in enumerate(("red", "red", "red")))
+    out["Help/floor.svg"] = help_picture(3 * (p + 6) + 40 + p + 6, floor + arrow(3 * (p + 6) + 6, mid, 30) +
+                                         at(3 * (p + 6) + 40, top - 3, p + 6, tile_ground.replace("#46609a", "#1e2d55")))
+    # A goal piece leaving at the bottom of the board.
+    out["Help/goal-pieces.svg"] = help_picture(140, at(0, top, p, piece("blue", "goal")) +
+                                               '<path d="M54 10 C 80 10, 92 18, 92 40" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round"/>'
+                                               '<path d="M92 52 L83 38 L101 38 Z" fill="#ffffff"/>'
+                                               '<path d="M70 54 L78 54 M106 54 L136 54" stroke="#c8d2eb" stroke-width="4" stroke-linecap="round"/>')
+    # The goal of specials to make: each special piece with the number still to make.
+    goal = "".join(at(4 + i * 76, top, p, piece(n, k, str(i))) + number(str(c), 4 + i * 76 + p + 12, mid + 6, 22, line="#1e2d55")
+                   for i, (n, k, c) in enumerate((("red", "rows", 3), ("orange", "bomb", 2), ("purple", "colourbomb", 1))))
+    out["Help/specials-goal.svg"] = help_picture(3 * 76, goal)
+    # The four boosters of the bar, a finger's tap on the first.
+    boosters = "".join(at(i * 54, 2, 52, tile(72, 72, (120, 90, 200), 16, gid="t%d" % i) + BOOSTER_ICONS[i + 1], 72) for i in range(4))
+    out["Help/boosters.svg"] = help_picture(4 * 54 + 4, boosters + at(28, 24, 30, POINTER, 34))
+    # Three gift pieces cleared fill the gift, which gives a free blast.
+    rays = "".join('<path d="M%.1f %.1f L%.1f %.1f" stroke="#fff3a0" stroke-width="3" stroke-linecap="round"/>'
+                   % (170 + 22 * math.cos(math.radians(a)), 28 + 22 * math.sin(math.radians(a)),
+                      170 + 28 * math.cos(math.radians(a)), 28 + 28 * math.sin(math.radians(a))) for a in range(-150, 180, 60))
+    out["Help/gift.svg"] = help_picture(200, "".join(at(i * 34, mid - 15, 30, GIFT.replace('id="', 'id="%d' % i), 72) for i in range(3)) +
+                                        arrow(3 * 34 + 2, mid, 30) + rays + at(148, 6, 44, GIFT, 72))
+    # A heart and the clock that brings it back.
+    out["Help/lives.svg"] = help_picture(p + 40 + 52, at(0, top, p, body("red", COLOURS["red"], 1.0, "h")) +
+                                         '<path d="M%g %g C %g %g, %g %g, %g %g" fill="none" stroke="#ffffff" stroke-width="4" stroke-linecap="round"/>'
+                                         % (p + 34, mid - 10, p + 26, mid - 22, p + 10, mid - 22, p + 4, mid - 12) +
+                                         '<path d="M%g %g L%g %g L%g %g Z" fill="#ffffff"/>' % (p + 1, mid - 5, p - 1, mid - 17, p + 9, mid - 12) +
+                                         at(p + 40, 2, 52, CLOCK % "#faa05a"))
     return out
 
 
@@ -802,6 +950,7 @@ if __name__ == "__main__":
     files.update(effects())
     files.update(digits())
     files.update(hud())
+    files.update(help_pictures())
     for path, text in sorted(files.items()):
         full = os.path.join(ART, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)

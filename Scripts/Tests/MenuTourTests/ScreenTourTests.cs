@@ -12,11 +12,11 @@ namespace QuarnTests.Menus
     // scene comes last.
     public class ScreenTourTests
     {
-        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-links", "menu-code", "menu-information", "menu-map", "menu-level-start",
+        public static readonly string[] Frames = { "menu-title", "menu-about", "menu-options", "menu-languages", "menu-links", "menu-code", "menu-information", "menu-map", "menu-level-start",
                                                    "menu-requests", "menu-level-start-social", "menu-reload", "menu-gate-friends", "menu-gate-timer-0",
                                                    "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
-                                                   "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
+                                                   "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr", "menu-about-fr",
                                                    "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-information-fr", "menu-level-start-fr",
                                                    "menu-gate-friends-fr", "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr",
                                                    "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr", "menu-map-options-fr", "menu-map-options" };
@@ -88,6 +88,21 @@ namespace QuarnTests.Menus
             Shown(panel, what);
             yield return Menu.Tap(back);
             yield return Menu.Wait(0.3f);
+        }
+
+        // The title's About button opens the information page with the about text under the
+        // About title (saved as `frame`); its back button leads on to the options.
+        static IEnumerator AboutThenOptions(ScriptedMenu m, string frame)
+        {
+            yield return Menu.Tap(m.titleButton4);
+            yield return Menu.Wait(0.3f);
+            Assert.AreEqual(19, m.CurrentScreen, "the About button opens the information page");
+            yield return Save(frame);
+            Assert.IsTrue(m.infoAbout.activeInHierarchy && !m.infoHelp.activeInHierarchy, "with the about text");
+            Assert.AreEqual(TextTable.Get(TextKeys.TitleAbout), m.screen19Label.text, "under the About title");
+            Shown(m.screen19Object, "about");
+            yield return Menu.Tap(m.screen19Button);
+            Assert.AreEqual(16, m.CurrentScreen, "its back button opens the options");
         }
 
         static float Distance(Transform t) { return ScreenUtil.GetCamera().WorldToScreenPoint(t.position).z; }
@@ -193,7 +208,8 @@ namespace QuarnTests.Menus
 
         // The tour is two tests, each within the runner's frame limit for one test: the menu's
         // own screens first, then the gate screens over what they left and the information scene.
-        [Test]
+        // Some 2,200 frames: the pops of each screen settle before it is saved.
+        [Test(FrameLimit = 3600)]
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
@@ -228,8 +244,7 @@ namespace QuarnTests.Menus
                     Assert.AreEqual(LanguageCode.French, TextTable.currentLanguage, "French stays chosen");
                     yield return Menu.Show(14);
                     yield return Save("menu-title-fr");
-                    yield return Menu.Tap(m.titleButton2);
-                    Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
+                    yield return AboutThenOptions(m, "menu-about-fr");
                     yield return Save("menu-options-fr");
                     Shown(m.screen16Panel, "options");
                     yield return OptionsScreen(m, m.screen16Button9, 18, "languages", "menu-languages-fr", m.screen18Panel, m.screen18Button1);
@@ -439,8 +454,7 @@ namespace QuarnTests.Menus
                 Assert.IsTrue(m.nonMapBackdrop.activeSelf, "the title shows off the map");
                 yield return Save("menu-title");
 
-                yield return Menu.Tap(m.titleButton2);
-                Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
+                yield return AboutThenOptions(m, "menu-about");
                 yield return Save("menu-options");
                 InsideTheFrame(m.screen16Panel, "options");
                 LabelsShown(m.screen16Panel, "options");
