@@ -4,7 +4,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ThreadHelpers.h"
-#include "Runtime/Utilities/LabelledAllocator.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -479,10 +478,10 @@ Mutex& ExternalAllocationMutex()
     return mutex;
 }
 
-// The map itself comes from the global operator new (NewDelete); its nodes are counted under
-// MemoryProfiler.
-using ExternalAllocationMap = std::map<void*, ExternalAllocation, std::less<void*>,
-                                       LabelledAllocator<std::pair<void* const, ExternalAllocation>, kMemMemoryProfiler>>;
+// The map and its nodes come from the global operator new (NewDelete), not from a label
+// allocator (MemoryProfiler): the graphics device gives its blocks back after the allocators
+// have been torn down, and a node released then would belong to no allocator and never be freed.
+using ExternalAllocationMap = std::map<void*, ExternalAllocation>;
 
 ExternalAllocationMap*& ExternalAllocations()
 {

@@ -354,15 +354,6 @@ TEST(ExternalAllocations, ASecondRegistrationIsReportedAndChangesNothing)
     }
     EXPECT_EQ(ExternalAllocationCount(), before + 1);
 
-    // The records' nodes are counted under the label MemoryProfiler.
-    BaseAllocator* profiler = GetMemoryLabelManager().AllocatorForLabel(kMemMemoryProfiler);
-    const size_t profilerBytes = profiler->AllocatedBytes();
-    static char otherBuffer[16];
-    RegisterExternalAllocation(otherBuffer, 16, nullptr, "GfxDevice.cpp", 30);
-    EXPECT_GT(profiler->AllocatedBytes(), profilerBytes);
-    UnregisterExternalAllocation(otherBuffer);
-    EXPECT_EQ(profiler->AllocatedBytes(), profilerBytes);
-
     UnregisterExternalAllocation(nullptr);
     UnregisterExternalAllocation(gpuBuffer);
     UnregisterExternalAllocation(gpuBuffer);
