@@ -338,7 +338,7 @@ bool EnginePlayer::InitializeScripting(const std::string& managedPath)
         if (g_ScriptedStartup)
             g_ScriptedStartup->SetRunInBackground(value);
     };
-    application.getSystemLanguage = QuerySystemLanguage;
+    application.getSystemLanguage = QuerySystemLanguage; // GetSystemLanguage
     application.getInternetReachability = GetInternetReachability;
     application.openURL = [](const char* url) { OpenURL(url); };
     SetApplicationBindingHooks(application);

@@ -368,6 +368,42 @@ std::string DiscardCall(unsigned target, std::initializer_list<unsigned> attachm
 
 void RecordDiscard(unsigned target, int count, const unsigned* attachments) { g_Discards.push_back(DiscardText(target, count, attachments)); }
 
+// The render delegate is told the main display's surface before its first build, the two steps
+// of each re-creation, and each resolved frame of the main display once it is presented.
+TEST(AppController, TheRenderDelegateHearsTheSurfaceItsRecreationsAndEachResolvedFrame)
+{
+    struct Recorder : RenderPluginDelegate
+    {
+        std::vector<std::string> calls;
+        bool respondsToSelector(ListenerSelector) const override { return true; }
+        void mainDisplayInited(QuarnRenderingSurface* surface) override
+        {
+            calls.push_back(surface && !surface->systemBuilt ? "inited before the first surface" : "inited");
+        }
+        void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) override { calls.push_back("before"); }
+        void onAfterMainDisplaySurfaceRecreate() override { calls.push_back("after"); }
+        void onFrameResolved() override { calls.push_back("frame"); }
+    };
+    struct Engine : FakeEngine
+    {
+        Recorder* recorder = nullptr;
+        bool InitializeScripting(const std::string& path) override
+        {
+            QuarnAppController::Shared()->setRenderDelegate(recorder);
+            return FakeEngine::InitializeScripting(path);
+        }
+    };
+    Recorder recorder;
+    Engine engine;
+    engine.recorder = &recorder;
+    engine.quitAtFrame = 4;
+    const ShellRun r = RunShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
+    // Frames 1 and 2 are not presented (the surface's frame and the start-up frame).
+    const std::vector<std::string> expected = {"inited before the first surface", "before", "after", "before", "after", "frame", "frame"};
+    EXPECT_EQ(recorder.calls, expected);
+}
+
 // Presenting a frame asks the driver, where it can, to drop what is not shown: the layer's
 // depth and stencil (named as the default framebuffer's), and the whole target and
 // multisampled framebuffers when the engine renders into them.

@@ -55,6 +55,8 @@ struct ScreenCase
     int windowW, windowH;
     int w, h;
     bool golden;
+    // The player's language is French (its stored choice), else English.
+    bool french = false;
 };
 
 // Where the layout puts things on a screen of w x h pixels (y from the top): in portrait the
@@ -155,14 +157,16 @@ void ExpectStarMarksOnTheScoreBar(const Layout& l, const Image& frame)
 }
 
 // Writes the stored preferences of a player who reached level 7 with 5 lives (as the game
-// session's) into the data home.
-void WriteLevel7Player(const fs::path& dataHome)
+// session's) into the data home, in French when asked.
+void WriteLevel7Player(const fs::path& dataHome, bool french = false)
 {
     fs::create_directories(dataHome / "quarn-preferences");
     PlayerPrefs::SetStorePath((dataHome / "quarn-preferences" / "PlayerPrefs").string());
     EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
     EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
     EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
+    if (french)
+        EXPECT_TRUE(PlayerPrefs::SetString("language", "fr"));
     PlayerPrefs::Sync();
     PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
 }
@@ -177,7 +181,7 @@ protected:
     {
         home = fs::temp_directory_path() / ("quarn-screen-sizes-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(home);
-        WriteLevel7Player(home / "data");
+        WriteLevel7Player(home / "data", GetParam().french);
     }
     void TearDown() override
     {
@@ -357,15 +361,35 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     while (playTop > 0 && !Light(At(frame, l.w / 2 - 60 * l.s, static_cast<double>(playTop))))
         --playTop;
     EXPECT_GT(playTop, firstY + 16 * pageFit * l.Phone()) << "the Play button's top edge against level 1's stop at " << firstY;
-    // In landscape the top row of buttons (the coins and the lives with their captions) stands
-    // clear of every page: the pages stacked behind come down to the front page's top.
-    if (!l.portrait)
+    // The front page fills the screen, under the buttons too: no dark ground of the screen
+    // shows beside it, above it or below it (once the camera's background showed at the sides
+    // and between the pages, and dark plates behind the coins and the lives), and the pages
+    // stacked behind it stay hidden. Only a few pixels of the figures' outlines are as dark.
     {
-        int pageArt = 0;
-        for (int y = 0; y < static_cast<int>(125 * l.s); ++y)
+        int dark = 0;
+        for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x)
-                pageArt += Green(goldentest::At(frame, x, y));
-        EXPECT_LT(pageArt, 20 * l.s * l.s) << "pixels of the map's pages among the top row of buttons";
+            {
+                const Rgb c = goldentest::At(frame, x, y);
+                dark += std::max({c.r, c.g, c.b}) < 45;
+            }
+        EXPECT_LT(dark, 0.001 * l.w * l.h) << "dark pixels of the screen around the map's front page";
+    }
+    // Every stop carries its level's number: the levels ahead (8 to 15 for this player) in pale
+    // digits on their stop.
+    for (const int level : {12, 15})
+    {
+        double x, y;
+        stop(level, x, y);
+        const double half = 12 * l.Phone() * pageFit;
+        int pale = 0;
+        for (double dy = -half; dy <= half; dy += 1)
+            for (double dx = -half; dx <= half; dx += 1)
+            {
+                const Rgb c = At(frame, x + dx, y + dy);
+                pale += c.r > 170 && c.g > 175 && c.b > 200 && c.b - c.r >= 12;
+            }
+        EXPECT_GT(pale, 8 * l.Phone() * l.Phone() * pageFit * pageFit) << "the number of level " << level << " on its stop at " << x << ", " << y;
     }
 
     if (options)
@@ -442,13 +466,13 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
 }
 
 // Phones and tablets in both orientations (640x1136 is the game session's); the large tablet is
-// drawn at half its size.
+// drawn at half its size. Three of the screens without golden images play in French.
 INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenSizes,
                          ::testing::Values(ScreenCase{"320x480", 320, 480, 320, 480, true}, ScreenCase{"768x1024", 768, 1024, 768, 1024, true},
                                            ScreenCase{"1136x640", 1136, 640, 1136, 640, true},
-                                           ScreenCase{"640x960", 640, 960, 640, 960, false}, ScreenCase{"750x1334", 750, 1334, 750, 1334, true},
-                                           ScreenCase{"1536x2048", 1536, 2048, 768, 1024, false}, ScreenCase{"480x320", 480, 320, 480, 320, false},
-                                           ScreenCase{"960x640", 960, 640, 960, 640, false}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
+                                           ScreenCase{"640x960", 640, 960, 640, 960, false, true}, ScreenCase{"750x1334", 750, 1334, 750, 1334, true},
+                                           ScreenCase{"1536x2048", 1536, 2048, 768, 1024, false, true}, ScreenCase{"480x320", 480, 320, 480, 320, false},
+                                           ScreenCase{"960x640", 960, 640, 960, 640, false, true}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 // A new player's first level start at the screen shapes that draw the phone layout at fewer

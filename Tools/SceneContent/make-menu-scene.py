@@ -339,17 +339,6 @@ COINS_BUTTON_DEPTH = -0.9
 COINS_COUNTER_DEPTH = -0.901
 
 
-# The plates behind the map's counters: their height in pixels of the phone layout from the
-# screen's top (the front page's top edge stands 190 below it), width and middles (the
-# counters' own, reaching a 640-pixel screen's side edges), colour (the map's dark ground) and
-# depth (in front of the pages, behind the counters and the dimmed backdrop).
-HUD_BAND_HEIGHT = 190
-COUNTER_PLATE_WIDTH = 260
-COUNTER_PLATE_X = 190
-HUD_BAND_COLOUR = (0.09, 0.13, 0.11, 1.0)
-HUD_BAND_DEPTH = -0.3
-
-
 # The screens each menu scene is laid out for (portrait): phones, and the large screens.
 PHONE_SCREEN = (640, 1136)
 LARGE_SCREEN = (1536, 2048)
@@ -406,19 +395,7 @@ def map_hud(m):
     s.add(bottom, parent=hud, position=vec(0, px(-480), 0), components=[(114, "script:ScreenAnchor", {
         "portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 - 480 / 1136.0, -0.35),
         "landscapeAnchor": 4, "landscapePosition": vec(0.5, 0.0, -0.35), "landscapeOffsetY": -480 + 568})])
-    # In portrait a plate behind the coins and one behind the lives cover the screen's top
-    # corners down to the front page, so that the counters and their captions stand on a plain
-    # ground and not over the back pages of the map's stack (the middle stays open for the
-    # gate at the end of the front page's road); in landscape (counters in the corners beside
-    # the map) they stand off the screen.
-    for side, x in (("Coins", -COUNTER_PLATE_X), ("Lives", COUNTER_PLATE_X)):
-        plate = "%s/%s Plate" % (hud, side)
-        anchor = viewport_anchored(x, 568 - HUD_BAND_HEIGHT / 2.0, HUD_BAND_DEPTH)
-        anchor[2]["landscapePosition"] = vec(0.5, 4.0, HUD_BAND_DEPTH)
-        s.add(plate, parent=hud, scale=vec(px(COUNTER_PLATE_WIDTH), px(HUD_BAND_HEIGHT), 1), components=[
-            (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
-            (114, "script:PanelMesh", {"baseColor": colour(HUD_BAND_COLOUR), "indicesA": [0, 1, 2, 3], "colorA": colour(HUD_BAND_COLOUR),
-                                       "colorB": colour(WHITE)}), anchor])
+    # The counters and their captions stand on the front page of the map, which fills the screen.
     captions = []
 
     def caption(name, x, y, parent=hud):
@@ -467,7 +444,7 @@ def map_hud(m):
     # 640-pixel screen's edges.
     for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", SIDE_X), ("previousEpisodeButton", "previousRangeLabel", "Back", -SIDE_X)):
         r[key] = m.image("%s/%s Episode" % (hud, name), "btn_blue", bottom, x, 100)
-        r[label] = m.label("%s/%s Range" % (hud, name), "...", bottom, x, 150, size=0.6)
+        r[label] = m.label("%s/%s Range" % (hud, name), "", bottom, x, 150, size=0.6)
         caption("%s/%s Caption" % (hud, name), x, 100, bottom)
     r["mapOptionsButton"] = m.image(MAP_ROOT + "/Options Corner", "btn_blue", bottom, SIDE_X, -20)
     # Captions in the order the controller fills them: options, coins, lives, play, next, back.

@@ -46,10 +46,47 @@ namespace QuarnTests.Menus
                           what + ": the panel lies inside the frame (" + lo + " - " + hi + ")");
         }
 
-        static void LabelsShown(GameObject root, string what)
+        // Each page of the map is the picture of its episode: its world's ground and road (worlds of
+        // three episodes), its episode's decorations with the numbers of its levels, and on every
+        // page after the first the gate's door at the end of its road, also on a page object that
+        // showed the first episode before (whose gate was hidden: shown again, the door once stood
+        // in the page's middle). The map goes back to the first episode after.
+        static void PagesAreTheirEpisodesPictures(ScriptedMenu m)
+        {
+            MapEpisodeView view = m.mapView;
+            int kept = GameState.level;
+            try
+            {
+                // A player past every level: each page shows all its levels as played.
+                GameState.level = 240;
+                // episode; world
+                int[][] cases = { new[] { 2, 1 }, new[] { 5, 2 }, new[] { 14, 5 } };
+                foreach (int[] c in cases)
+                {
+                    view.ShowEpisode(c[0], false, false);
+                    LevelPathView page = view.pages[1];
+                    string what = "episode " + (c[0] + 1);
+                    Assert.AreEqual(15 * c[0] + 1, page.firstLevel, what + ": the front page's first level");
+                    Assert.AreEqual("mappaths/background" + (c[0] + 1), page.background.resourceName, what + ": its decorations");
+                    Assert.AreEqual("Map World " + c[1], page.pathRenderer.sharedMaterial.mainTexture.name, what + ": its world");
+                    Assert.IsFalse(page.background.GetComponent<MeshFilter>().mesh.vertices[0].Equals(Vector3.zero), what + ": the decorations are drawn");
+                    float door = page.GateObject.position.y - view.pageRoots[1].position.y;
+                    Assert.IsTrue(door > 0.5f, what + ": the gate's door at the top of the page, at the road's end (" + door + " above its middle)");
+                }
+            }
+            finally
+            {
+                GameState.level = kept;
+                view.ShowEpisode(0, false, false);
+            }
+        }
+
+        // Every label shown has a text, but those named, which may be empty (the range label of a
+        // page arrow that leads nowhere).
+        static void LabelsShown(GameObject root, string what, params BitmapText[] mayBeEmpty)
         {
             foreach (BitmapText label in root.GetComponentsInChildren<BitmapText>())
-                if (label.gameObject.activeInHierarchy)
+                if (label.gameObject.activeInHierarchy && System.Array.IndexOf(mayBeEmpty, label) < 0)
                     Assert.IsTrue(label.text != null && label.text.Trim().Length > 0, what + ": label " + label.name + " has a text");
         }
 
@@ -492,8 +529,11 @@ namespace QuarnTests.Menus
                 LabelsShown(m.screen19Object, "information");
                 Assert.AreEqual(TextTable.Get(TextKeys.InfoTitle), m.screen19Label.text, "the page's title from the text table");
 
+                // The options pop in again behind the information page: their close button is
+                // tapped once the pop has settled (tapped while it moved, on a loaded machine
+                // the tap missed it about once in ten runs).
                 yield return Menu.Tap(m.screen19Button);
-                yield return Menu.Wait(0.3f);
+                yield return Menu.Wait(1.3f);
                 yield return Menu.Tap(m.screen16Button1);
                 Assert.AreEqual(14, m.CurrentScreen, "back to the title");
                 yield return Menu.Wait(0.3f);
@@ -507,7 +547,7 @@ namespace QuarnTests.Menus
                     // Episode 0: the next arrow leads on to levels 16-30, the previous one nowhere.
                     Assert.IsTrue(m.nextArrowEnabled && !m.previousArrowEnabled, "only the next arrow leads somewhere");
                     Assert.AreEqual("16 - 30", m.nextRangeLabel.text, "the next arrow's range");
-                    Assert.AreEqual(MenuController.RangePlaceholder, m.previousRangeLabel.text, "the previous arrow's placeholder");
+                    Assert.AreEqual("", m.previousRangeLabel.text, "the previous arrow's range label is empty");
                     string[] english = { "Options", "Coins", "Lives", "Play", "Next", "Back" };
                     for (int i = 0; i < english.Length; i++)
                         Assert.AreEqual(english[i], m.mapCaptions[i].text, "map caption " + i);
@@ -515,8 +555,9 @@ namespace QuarnTests.Menus
                     Assert.AreEqual("5", m.livesIcon.text, "the lives counter");
                     Assert.AreEqual(TextTable.Format(120), m.coinsText.text, "the coin counter");
                     Assert.IsFalse(mapLog.Has(AtlasSprite.MissingImageWarning), "every counter glyph found: " + mapLog.All);
-                    LabelsShown(m.mapRoot, "map");
+                    LabelsShown(m.mapRoot, "map", m.previousRangeLabel);
                 }
+                PagesAreTheirEpisodesPictures(m);
 
                 // The marker on the level reached opens its level start (no account: the plain one).
                 Renderer marker = m.mapView.pages[1].markerRoot.GetChild(6).GetComponent<Renderer>();
