@@ -288,6 +288,11 @@ def hud():
             out["Hud/goal%02d.svg" % n] = box(44, 44, '<circle cx="22" cy="22" r="19" fill="%s" stroke="#ffffff" stroke-width="2.5"/>'
                                               % hexc(rgb) + number(str(n), 22, 22, 18 if n < 10 else 15, line=hexc(mix(rgb, (0, 0, 0), 0.5))))
     out["Hud/goal_blank.svg"] = box(44, 44, '<circle cx="22" cy="22" r="18" fill="#3c3c50" stroke="#8088a0" stroke-width="2" stroke-dasharray="5 4"/>')
+    # A floor tile to clear (the goal slots of a floor-tile level, and the tile that flies to
+    # them): the board's floor look, a slate tile in a light frame.
+    out["Hud/goal_floor.svg"] = box(44, 44, '<rect x="4" y="4" width="36" height="36" rx="7" fill="#465f96" stroke="#c8d2eb" stroke-width="3"/>'
+                                    '<rect x="11" y="11" width="22" height="22" rx="4" fill="#5a76b0" stroke="#c8d2eb" stroke-width="1.5" '
+                                    'stroke-opacity="0.6"/>')
     out["Hud/tick.svg"] = box(24, 24, '<path d="M4 13 L10 19 L20 5" fill="none" stroke="#1a5a28" stroke-width="6" stroke-linecap="round" '
                               'stroke-linejoin="round"/><path d="M4 13 L10 19 L20 5" fill="none" stroke="#5ce070" stroke-width="3.2" '
                               'stroke-linecap="round" stroke-linejoin="round"/>')

@@ -796,6 +796,43 @@ namespace QuarnTests.LevelPlay
                           "no second figures atlas was made");
         }
 
+        // A floor-tile level's goal slots show the floor tile they count (not pieces to collect),
+        // and so does each tile that flies to them from the board.
+        [Test]
+        public static IEnumerator AFloorTileLevelsGoalSlotsShowAFloorTile()
+        {
+            return Scene.Guard(FloorSlotSteps());
+        }
+
+        static IEnumerator FloorSlotSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            PlaySession session = Scene.session;
+            Scene.Choose("level7", 7, 5, 100);
+            session.LoadLevelData("level7");
+            session.settings.dropTarget = 13;
+            session.LayoutGoals();
+            yield return null;
+            const string floor = "HUD Mesh goal_floor";
+            for (int slot = 0; slot < 3; slot++)
+            {
+                int shown = 0;
+                foreach (Transform icon in session.goalSlots[slot])
+                    if (icon.gameObject.activeSelf && icon.GetComponent<MeshFilter>() != null && icon.name.StartsWith("Icon "))
+                    {
+                        shown++;
+                        Assert.AreEqual(floor, icon.GetComponent<MeshFilter>().sharedMesh.name, "slot " + slot + ": " + icon.name);
+                    }
+                Assert.AreEqual(1, shown, "slot " + slot + ": one icon");
+            }
+            foreach (GameObject flyer in session.flyingPiecePrefabs)
+                Assert.AreEqual(floor, flyer.GetComponent<MeshFilter>().sharedMesh.name, flyer.name);
+            session.settings.dropTarget = 0;
+            session.LayoutGoals();
+        }
+
         static string Describe(float[] p) { return p == null ? "null" : p[0] + " " + p[1] + " " + p[2]; }
 
         [Test]
