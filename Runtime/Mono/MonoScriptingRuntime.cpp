@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoAotImages.h"
 #include "Runtime/Mono/MonoLiveness.h"
+#include "Runtime/Mono/ScriptingWorldStop.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -195,7 +196,8 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     InstallAotImageLoader(monoPaths);
     if (std::getenv("QUARN_PERF_MAP"))
         StartPerfMap();
-    StartGenericStaticsWatch();
+    // Before the runtime starts: the liveness walk must know every vtable and thread it makes.
+    StartLivenessWatch();
 
     // Threads are stopped for a collection by a signal, wherever they are. The runtime's
     // default here ("hybrid") instead waits for each attached thread to reach a safe point and
@@ -215,6 +217,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     }
     InstallAbortHandler();
     g_IsScriptingMainThread = true;
+    NoteScriptingThread();
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);
     if (registerInternalCalls)
