@@ -30,6 +30,7 @@ constexpr uint32_t kNone = UINT32_MAX;
 constexpr size_t kMaxStaticValueSize = 64 * 1024;
 
 LivenessWalkGate g_Gate;
+std::atomic<int> g_SocketSecurityEnabled{0};
 
 // ---- Memory for work done while the other threads are stopped ----
 
@@ -262,6 +263,13 @@ void ForgetDomainVTables(MonoProfiler*, MonoDomain* domain)
                 e->vtable.store(nullptr, std::memory_order_release);
 }
 
+MonoString* Environment_get_EmbeddingHostName()
+{
+    static const char* const kHostName = "mono";
+    return mono_string_new(mono_domain_get(), kHostName);
+}
+
+mono_bool Environment_get_SocketSecurityEnabled() { return g_SocketSecurityEnabled.load(std::memory_order_relaxed); }
 } // namespace
 
 // ---- The snapshot ----
@@ -645,6 +653,14 @@ void StartLivenessWatch()
 }
 
 void SetLivenessWalkGate(const LivenessWalkGate& gate) { g_Gate = gate; }
+
+void SetSocketSecurityEnabled(bool enabled) { g_SocketSecurityEnabled.store(enabled ? 1 : 0, std::memory_order_relaxed); }
+
+void RegisterRuntimeAdditions()
+{
+    mono_add_internal_call("System.Environment::get_SocketSecurityEnabled", reinterpret_cast<const void*>(&Environment_get_SocketSecurityEnabled));
+    mono_add_internal_call("System.Environment::get_EmbeddingHostName", reinterpret_cast<const void*>(&Environment_get_EmbeddingHostName));
+}
 
 LivenessState::LivenessState(ScriptingClassPtr filterClass, size_t capacity, Callback callback, void* userData)
     : m_Callback(callback), m_UserData(userData), m_Snapshot(new LivenessSnapshot(filterClass, capacity))

@@ -1,6 +1,8 @@
 // The managed-heap liveness walk: which managed objects of a given class (the wrappers of
 // engine objects) are reachable from the static fields of the loaded classes and from chosen
-// root objects, so that the unused-asset collector keeps the engine objects behind them.
+// root objects, so that the unused-asset collector keeps the engine objects behind them. Also
+// the runtime additions of the same unit: two members of System.Environment and the console
+// writer's internal call.
 //
 // How it reads the heap: Create stops every other thread the runtime knows
 // (StopScriptingWorld) and, with nothing else running, takes a snapshot of the reference graph
@@ -82,6 +84,13 @@ void SetLivenessWalkGate(const LivenessWalkGate& gate);
 // and the runtime's threads (which a walk stops). Called before the runtime starts, so that
 // nothing is missed; later calls do nothing.
 void StartLivenessWatch();
+
+// The runtime's socket-security flag, answered by System.Environment::get_SocketSecurityEnabled;
+// the scripting start-up sets it to false.
+void SetSocketSecurityEnabled(bool enabled);
+// Adds System.Environment::get_SocketSecurityEnabled and ::get_EmbeddingHostName ("mono") to
+// the runtime's internal calls, for assemblies that declare them.
+void RegisterRuntimeAdditions();
 
 class Object;
 

@@ -220,6 +220,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     NoteScriptingThread();
     mono_thread_set_main(mono_thread_current());
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);
+    RegisterRuntimeAdditions();
     if (registerInternalCalls)
         registerInternalCalls();
     return true;

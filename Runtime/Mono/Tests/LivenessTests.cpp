@@ -490,3 +490,31 @@ TEST_F(Liveness, StoppingTheWorldHoldsEveryOtherRuntimeThreadAlsoWhileOneCollect
     allocating.join();
     EXPECT_EQ(ScriptingThreadCount(), threadsBefore);
 }
+
+// The members the host adds to the runtime's System.Environment, through a declaration of
+// that class in the fixtures.
+TEST(RuntimeAdditions, EnvironmentAnswersTheSocketSecurityFlagAndTheEmbeddingHostName)
+{
+    MonoClass* environment = mono_class_from_name(GetMonoManager().GetAssemblyImage(2), "System", "Environment");
+    ASSERT_NE(environment, nullptr);
+    auto call = [&](const char* name) {
+        MonoMethod* method = mono_class_get_method_from_name(environment, name, 0);
+        EXPECT_NE(method, nullptr) << name;
+        MonoObject* exception = nullptr;
+        MonoObject* result = method ? mono_runtime_invoke(method, nullptr, nullptr, &exception) : nullptr;
+        EXPECT_EQ(exception, nullptr) << name;
+        return result;
+    };
+    auto socketSecurity = [&] {
+        MonoObject* boxed = call("get_SocketSecurityEnabled");
+        return boxed && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+    };
+    EXPECT_FALSE(socketSecurity()) << "the start-up switches it off";
+    SetSocketSecurityEnabled(true);
+    EXPECT_TRUE(socketSecurity());
+    SetSocketSecurityEnabled(false);
+    EXPECT_FALSE(socketSecurity());
+    MonoObject* name = call("get_EmbeddingHostName");
+    EXPECT_EQ(ScriptingStringToCpp(reinterpret_cast<MonoString*>(name)), "mono");
+    EXPECT_NE(call("get_EmbeddingHostName"), name) << "a new string each time";
+}
