@@ -139,12 +139,22 @@ void SetFieldObject(ScriptingObjectPtr holder, MonoClassField* field, ScriptingO
 }
 
 // A new object of the class, built by its parameterless constructor (an exception is logged).
+std::atomic<bool> g_AllocationsFail{false};
+
 ScriptingObjectPtr NewConstructedObject(ScriptingClassPtr klass)
 {
+    if (g_AllocationsFail.load(std::memory_order_relaxed))
+        return nullptr;
     ScriptingObjectPtr object = mono_object_new(mono_domain_get(), klass);
     if (object)
         ScriptingInvokeDefaultConstructorLogged(object);
     return object;
+}
+
+// A new array for a field; null when it cannot be made.
+ScriptingArrayPtr NewFieldArray(ScriptingClassPtr elementClass, size_t count)
+{
+    return g_AllocationsFail.load(std::memory_order_relaxed) ? nullptr : ScriptingArrayNew(elementClass, count);
 }
 
 // The field's object, or a new constructed one stored into the field; null without a holder.
@@ -716,7 +726,9 @@ bool TransferNestedField(const ScriptTransferContext& ctx, const PlannedField& p
         WalkScriptObject(nested, transfer);
         transfer.EndTransfer();
     }
-    else if (nested.instance)
+    else if (nested.instance || !kIsRemap<TransferFunction>)
+        // An object that could not be made still has its stored form read, or written with
+        // default values, so the fields after it stay where they are in the stream.
         WalkScriptObject(nested, transfer);
     return true;
 }
@@ -934,7 +946,7 @@ void TransferValueArray(const ResolvedArrayField& r, const char* name, uint32_t 
                 if (truthValues)
                     for (Record& v : values)
                         v = Record(v != 0);
-            ScriptingArrayPtr fresh = ScriptingArrayNew(r.elementClass, values.size());
+            ScriptingArrayPtr fresh = NewFieldArray(r.elementClass, values.size());
             if (!fresh)
                 return;
             if (!values.empty() && mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(fresh))) == int(sizeof(Record)))
@@ -964,7 +976,7 @@ void TransferStringArray(const ResolvedArrayField& r, const char* name, Transfer
         {
             if (!r.holder)
                 return;
-            ScriptingArrayPtr fresh = ScriptingArrayNew(r.elementClass, texts.size());
+            ScriptingArrayPtr fresh = NewFieldArray(r.elementClass, texts.size());
             if (!fresh)
                 return;
             for (size_t i = 0; i < texts.size(); ++i)
@@ -1006,7 +1018,7 @@ void TransferRecordArray(const ResolvedArrayField& r, const char* name, Transfer
             return;
         ScriptingArrayPtr target = array;
         if (kIsRead<TransferFunction> || ScriptingArrayLength(array) != records.size())
-            target = ScriptingArrayNew(r.elementClass, records.size());
+            target = NewFieldArray(r.elementClass, records.size());
         if (!target)
             return;
         for (size_t i = 0; i < records.size(); ++i)
@@ -1087,7 +1099,7 @@ void TransferReferenceArray(const ResolvedArrayField& r, const char* name, Trans
             return;
         ScriptingArrayPtr target = array;
         if (kIsRead<TransferFunction> || ScriptingArrayLength(array) != ids.size())
-            target = ScriptingArrayNew(r.elementClass, ids.size());
+            target = NewFieldArray(r.elementClass, ids.size());
         if (!target)
             return;
         for (size_t i = 0; i < ids.size(); ++i)
@@ -1125,7 +1137,7 @@ ScriptingArrayPtr ResizeNestedScriptArray(const ResolvedArrayField& r, size_t co
         keep = array && length == count;
     if (!keep)
     {
-        array = ScriptingArrayNew(r.elementClass, count);
+        array = NewFieldArray(r.elementClass, count);
         if (!array)
             return nullptr;
         SetFieldObject(r.holder, r.arrayField, reinterpret_cast<ScriptingObjectPtr>(array));
@@ -1159,12 +1171,14 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
     else if constexpr (kIsRead<TransferFunction>)
     {
         const int32_t count = ReadCheckedCount(transfer, 0);
-        if (!r.holder)
-            return;
-        ScriptingArrayPtr array = ResizeNestedScriptArray(r, size_t(count));
-        for (int32_t i = 0; array && i < count; ++i)
-            if ((element.instance = GetOrCreateArrayElement(array, size_t(i), r.elementClass)))
-                WalkScriptObject(element, transfer);
+        ScriptingArrayPtr array = r.holder ? ResizeNestedScriptArray(r, size_t(count)) : nullptr;
+        // An element with nothing to read into (the list, the array or the element could not be
+        // made) still has its stored form read, so the fields after the array stay in place.
+        for (int32_t i = 0; i < count; ++i)
+        {
+            element.instance = array ? GetOrCreateArrayElement(array, size_t(i), r.elementClass) : nullptr;
+            WalkScriptObject(element, transfer);
+        }
     }
     else
     {
@@ -1183,7 +1197,8 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
                 element.instance = ScriptingArrayGetObjectElement(array, i);
             else
                 element.instance = GetOrCreateArrayElement(array, i, r.elementClass);
-            if (element.instance)
+            // A write of an element that could not be made writes its default form in its place.
+            if (element.instance || kIsWrite<TransferFunction>)
                 WalkScriptObject(element, transfer);
         }
         if constexpr (kIsRemap<TransferFunction>)
@@ -1227,6 +1242,8 @@ void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& p
         SetFieldObject(ctx.instance, planned.field, r.list);
 }
 } // namespace
+
+void SetScriptFieldAllocationsFailForTests(bool fail) { g_AllocationsFail.store(fail, std::memory_order_relaxed); }
 
 void ClearScriptFieldPlans()
 {
