@@ -375,7 +375,8 @@ ScriptingClassPtr MonoManager::GetClassFromAssembly(const char* className, const
     }
     else
     {
-        // Scripts made at run time store the assembly's full display name.
+        // Scripts made at run time store the assembly's full display name; this runtime parses
+        // one with mono_assembly_name_new (its mono_assembly_name_parse is not exported).
         MonoAssemblyName* name = mono_assembly_name_new(assemblyName);
         if (name)
         {
@@ -475,7 +476,7 @@ ScriptingObjectPtr MonoManager::InstantiateScriptingWrapperForClassID(int classI
 {
     if (unsigned(classID) >= m_WrapperVTables.size() || !m_WrapperVTables[size_t(classID)])
         return nullptr;
-    return mono_object_new_specific(m_WrapperVTables[size_t(classID)]);
+    return mono_object_new_alloc_specific(m_WrapperVTables[size_t(classID)]);
 }
 
 void MonoManager::SetProjectFolderAndCommonClasses()

@@ -127,6 +127,8 @@ private:
     ScriptSet m_Scripts;
     std::vector<MonoImage*> m_AssemblyImages;
     std::vector<std::string> m_AssemblyNames;
+    // Read through the manager (InstantiateScriptingWrapperForClassID is a member), so no
+    // global copy of its data is kept.
     std::vector<MonoVTable*> m_WrapperVTables;
 };
 
