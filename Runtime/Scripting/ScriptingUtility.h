@@ -74,6 +74,8 @@ void* ScriptingWrapperGetCheckedCachedPtr(ScriptingObjectPtr wrapper, int classI
 void* ScriptingNativeRecordGet(ScriptingObjectPtr holder);
 void ScriptingNativeRecordSet(ScriptingObjectPtr holder, void* record);
 
+// A new, unconstructed object of the class; null for a null class, so it is also what the
+// scripting manager's ScriptingObjectNewOrNull answers.
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
 constexpr ScriptingObjectPtr ScriptingNullObject = nullptr;
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
