@@ -631,6 +631,7 @@ void TransferByteField(TransferFunction& transfer, ScriptingObjectPtr instance, 
     }
 }
 
+// TransferScriptStringTypeTree, TransferScriptStringRead and TransferScriptStringWrite in one.
 template <typename TransferFunction>
 void TransferStringField(TransferFunction& transfer, ScriptingObjectPtr instance, MonoClassField* field, const char* name)
 {
@@ -679,8 +680,11 @@ void TransferReferenceField(TransferFunction& transfer, ScriptingObjectPtr insta
 }
 
 // Curves, gradients, offsets and styles: the native record that the field's (possibly new)
-// managed object owns; a scratch record where there is none (no holder, or a constructor that
-// failed), so the stream keeps its form.
+// managed object owns (GetOrCreateFieldAnimationCurve, GetOrCreateFieldGradient,
+// GetOrCreateFieldRectOffset and GetOrCreateFieldGUIStyle in one); a scratch record where
+// there is none (no holder, or a constructor that failed), so the stream keeps its form. The
+// record is transferred by its own class's transfer (GUIStyle's and RectOffset's type-tree,
+// read, write and remap steps are their Transfer templates).
 template <typename Record, typename TransferFunction>
 void TransferRecordHolderField(TransferFunction& transfer, ScriptingObjectPtr instance, MonoClassField* field, const char* name,
                                ScriptingClassPtr klass, bool remapRecord)
@@ -705,7 +709,8 @@ bool WalkScriptObject(const ScriptTransferContext& ctx, TransferFunction& transf
 template <typename TransferFunction>
 void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer);
 
-// A nested object: false when the walk of the context must end here (too deep).
+// A nested object: false when the walk of the context must end here (too deep). The nested
+// context is prepared here (PrepareNestedScriptObject): the field's object, made when null.
 template <typename TransferFunction>
 bool TransferNestedField(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer)
 {
@@ -747,6 +752,8 @@ bool TransferScriptField(const ScriptTransferContext& ctx, const PlannedField& w
     case FieldKind::Byte: TransferByteField(transfer, instance, what.offset, name, kFieldMetaFlags, false); break;
     case FieldKind::Int: TransferInPlace<int32_t>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
     case FieldKind::Float: TransferInPlace<float>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    // 8 bytes through the cached reader's and writer's own 8-byte steps (which cross a block
+    // like any read), in place of CacheReadCursor::ReadDouble and CacheWriteCursor::WriteDouble.
     case FieldKind::Double: TransferInPlace<double>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
     case FieldKind::String: TransferStringField(transfer, instance, field, name); break;
     case FieldKind::Vector2: TransferInPlace<Vector2f>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
@@ -826,6 +833,8 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instanc
 
 // Where an array or list field keeps its items: the field holding the array (the script
 // object's field, or a list's item array) and, for a list, the list and its count field.
+// With the element's context made in TransferNestedArray it is the ScriptArrayTransferContext
+// of a nested-object array (PrepareNestedScriptArray).
 struct ResolvedArrayField
 {
     ScriptingObjectPtr holder = nullptr; // the object whose field holds the array
@@ -1150,6 +1159,7 @@ ScriptingArrayPtr ResizeNestedScriptArray(const ResolvedArrayField& r, size_t co
     return array;
 }
 
+// TransferNestedScriptArrayTypeTree, Read, Write and Remap in one template.
 template <typename TransferFunction>
 void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayField& r, const char* name, TransferFunction& transfer)
 {
@@ -1206,6 +1216,8 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
     }
 }
 
+// TransferScriptArrayTypeTree, TransferScriptArrayRead, TransferScriptArrayWrite and
+// TransferScriptArrayRemap in one template.
 template <typename TransferFunction>
 void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer)
 {
