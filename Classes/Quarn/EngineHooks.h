@@ -41,6 +41,7 @@ public:
     virtual void InitializeRuntimeOnce() {}
     virtual void CleanupRuntimeOnce() {}
     virtual void SetCommandLineArguments(int, char**) {}
+    // Nothing to register on this platform (see Tools/RegistrationGenerator).
     virtual void RegisterMonoModulesAndSymbols() {}
     // Prints its own detail; the shell prints the step's failure line.
     virtual bool InitializeScripting(const std::string& /*managedPath*/) { return true; }
