@@ -10,6 +10,8 @@
 #include "Classes/Quarn/iPhoneWWW.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/UIKit/NotificationCenter.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Platform/CoreMotion/MotionManager.h"
@@ -125,6 +127,10 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
     m_DisplayHost.screenshotPending = [this] { return m_Engine.IsScreenshotPending(); };
     m_DisplayHost.captureScreenshot = [this] { m_Engine.CaptureScreenshot(); };
     m_DisplayHost.blitToBackbuffer = [this](unsigned texture, int tw, int th, int sw, int sh) { m_Engine.BlitToBackbuffer(texture, tw, th, sw, sh); };
+    // Each resolved frame, after its screenshot and before its copy to the layer.
+    m_DisplayHost.frameResolved = [this] {
+        NotifyRenderDelegate(ListenerSelector::onFrameResolved, [](RenderPluginDelegate& d) { d.onFrameResolved(); });
+    };
     if (m_Options.timeline)
     {
         m_Timeline = *m_Options.timeline;
@@ -138,10 +144,11 @@ QuarnAppController::QuarnAppController(IEngineHooks& engine, ShellOptions option
 
 void QuarnAppController::InstallScreenManagerHost()
 {
+    // The device's limits are known once it exists; until then no size is refused for them.
     EnsureShellScreenManager().SetHost(ShellScreenManager::Host{
-        [] { return true; }, [this](int width, int height) { m_Engine.SetWindowRect(width, height); },
-        GetAllowScreenSleep, SetAllowScreenSleep,
-        [] { return GetScreenDPI(1.0f); }});
+        [] { return !IsGfxDeviceCreated() || gGraphicsCaps.npotRenderTextureSupport != kNPOTNone; },
+        [this](int width, int height) { m_Engine.SetWindowRect(width, height); }, GetAllowScreenSleep, SetAllowScreenSleep,
+        [] { return GetScreenDPI(1.0f); }, [] { return IsGfxDeviceCreated() ? gGraphicsCaps.maxRenderTextureSize : 0; }});
 }
 
 QuarnAppController::~QuarnAppController()
@@ -540,7 +547,6 @@ void QuarnAppController::QuarnPresentFrame()
 {
     if (m_PresentSuppressed || m_Paused || !m_Displays)
         return;
-    NotifyRenderDelegate(ListenerSelector::onFrameResolved, [&](RenderPluginDelegate& d) { d.onFrameResolved(); });
     m_Displays->MainDisplay().present(m_DisplayHost);
     ++m_Presented;
     if (m_ResizedAt >= 0)
@@ -704,6 +710,9 @@ void QuarnAppController::WillEnterForeground()
 void QuarnAppController::DidBecomeActive()
 {
     LogLifecycle("-> applicationDidBecomeActive()");
+    // The render delegate hears the four lifecycle events as well (here, on resigning, on a
+    // memory warning and on terminating): they are what the array delegate's forwarders
+    // (onDidBecomeActive and the others) pass on to its elements.
     NotifyRenderDelegate(ListenerSelector::onDidBecomeActive, [&](RenderPluginDelegate& d) { d.onDidBecomeActive(); });
     if (m_Paused)
         QuarnPause(0);
@@ -713,6 +722,9 @@ void QuarnAppController::DidBecomeActive()
 void QuarnAppController::WillResignActive()
 {
     LogLifecycle("-> applicationWillResignActive()");
+    // The movie stops before the pause: its view's going resumes the player, and the pause
+    // after it holds the player paused while the application is inactive (the other way
+    // round, the movie would set the player running again behind the pause).
     StopCurrentMovie();
     NotifyRenderDelegate(ListenerSelector::onWillResignActive, [&](RenderPluginDelegate& d) { d.onWillResignActive(); });
     QuarnPause(1);

@@ -2,6 +2,7 @@
 
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/ShellBridge.h"
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Misc/ScreenManager.h"
 
@@ -24,9 +25,16 @@ void PausePlayer(int pause)
 }
 
 bool OsAtLeast42() { return IsVersionAtLeast(GetSystemVersion(), "4.2"); }
+
+int (*g_AdOrientation)() = nullptr;
+
+// The interface orientation the window shows (the status bar's, on the device). The requested
+// orientation is none: automatic rotation (5) or unset (0) would choose the landscape sizes.
+int InterfaceOrientation() { return EngineToInterfaceOrientation(g_AdOrientation ? g_AdOrientation() : CurrentScreenOrientation()); }
 } // namespace
 
 void SetAdPauseFunction(std::function<void(int)> pause) { g_AdPause = std::move(pause); }
+void SetAdOrientationFunction(int (*orientation)()) { g_AdOrientation = orientation; }
 
 QuarnADBanner::QuarnADBanner(const UIView* parent, int layout, int adType) : m_View(std::make_unique<iAd::ADBannerView>(adType))
 {
@@ -47,14 +55,17 @@ QuarnADBanner::QuarnADBanner(const UIView* parent, int layout, int adType) : m_V
                                                               : iAd::ADBannerContentSizeIdentifier480x32);
     m_BannerLayout = layout;
     m_ShowingBanner = false;
+    // Touches start in the engine view here, whatever lies over it, so the banner's view needs
+    // no re-basing onto it by the touch input (QuarnSetViewTouchProcessing with mode 1 at
+    // creation, QuarnDropViewTouchProcessing at teardown).
     m_View->superview = parent;
-    orientBannerImpl(QuarnRequestedOrientation());
+    orientBannerImpl(InterfaceOrientation());
     layoutBannerImpl();
     NotificationCenter& center = NotificationCenter::Default();
     m_WillRotate = center.AddObserver("kQuarnViewWillRotate", [this](const Notification&) { orientationWillChange(); });
     m_DidRotate = center.AddObserver("kQuarnViewDidRotate", [this](const Notification& n) {
         const auto it = n.userInfo.find("interfaceOrientation");
-        orientationDidChange(it != n.userInfo.end() ? std::atoi(it->second.c_str()) : QuarnRequestedOrientation());
+        orientationDidChange(it != n.userInfo.end() ? std::atoi(it->second.c_str()) : InterfaceOrientation());
     });
 }
 

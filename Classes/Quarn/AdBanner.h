@@ -8,6 +8,11 @@
 // Pending shell events are four flags, set at any time on the main thread and turned into
 // script calls once per frame by `DeliverPendingShellEvents`; a flag set twice before that
 // gives one call.
+//
+// The wrappers are C++ classes: the delegate protocols (ADBannerViewDelegate,
+// ADInterstitialAdDelegate) are their methods, each named after its selector without the
+// colons, and the banner's fields stand for _userLayoutCenter (m_UserCenterX, m_UserCenterY),
+// _bannerLayout and _showingBanner, the interstitial's for _presentController and _autoReload.
 #pragma once
 
 #include "Platform/UIKit/NotificationCenter.h"
@@ -22,28 +27,33 @@ namespace Quarn
 class QuarnADBanner
 {
 public:
+    // initWithParent:layout:type: (and initWithParent:layout: with ad type 0), whose steps are
+    // initImpl:layout:type:; the banner view is made with initWithAdType: for its type.
     QuarnADBanner(const UIView* parent, int layout, int adType = 0);
     ~QuarnADBanner();
     QuarnADBanner(const QuarnADBanner&) = delete;
     QuarnADBanner& operator=(const QuarnADBanner&) = delete;
 
-    void showBanner(bool show);
-    void layoutBanner(int layout);
-    void positionForUserLayout(float x, float y);
+    void showBanner(bool show);                   // showBanner:
+    void layoutBanner(int layout);                // layoutBanner:
+    void positionForUserLayout(float x, float y); // positionForUserLayout:
     bool adVisible() const { return m_ShowingBanner; }
     iAd::ADBannerView& view() { return *m_View; }
 
-    float layoutXImpl(const UIView& parent) const;
-    float layoutYImpl(const UIView& parent) const;
+    float layoutXImpl(const UIView& parent) const; // layoutXImpl:
+    float layoutYImpl(const UIView& parent) const; // layoutYImpl:
+    // The size comes from the view's sizeThatFits: for the parent's size.
     void layoutBannerImpl();
-    void orientBannerImpl(int interfaceOrientation);
-    void orientationWillChange();
-    void orientationDidChange(int interfaceOrientation);
+    void orientBannerImpl(int interfaceOrientation); // orientBannerImpl:
+    void orientationWillChange();                    // orientationWillChange:
+    void orientationDidChange(int interfaceOrientation); // orientationDidChange:
 
     // Delegate methods (the ad network's reports).
+    // bannerViewActionShouldBegin:willLeaveApplication:
     bool bannerViewActionShouldBegin(bool willLeaveApplication);
-    void bannerViewActionDidFinish();
-    void bannerViewDidLoadAd();
+    void bannerViewActionDidFinish(); // bannerViewActionDidFinish:
+    void bannerViewDidLoadAd();       // bannerViewDidLoadAd:
+    // bannerView:didFailToReceiveAdWithError:
     void bannerViewDidFailToReceiveAd(const std::string& error);
 
 private:
@@ -58,6 +68,7 @@ private:
 class QuarnInterstitialAd
 {
 public:
+    // initWithController:autoReload:
     QuarnInterstitialAd(const void* presentController, bool autoReload);
     ~QuarnInterstitialAd();
     void show();
@@ -65,10 +76,11 @@ public:
     void unloadAD();
     iAd::ADInterstitialAd* view() { return m_View.get(); }
 
-    void interstitialAdDidLoad();
-    void interstitialAdDidFail(const std::string& error);
-    void interstitialAdDidUnload();
-    void interstitialAdActionDidFinish();
+    // show presents the ad from the stored controller (presentFromViewController:).
+    void interstitialAdDidLoad();                         // interstitialAdDidLoad:
+    void interstitialAdDidFail(const std::string& error); // interstitialAd:didFailWithError:
+    void interstitialAdDidUnload();                       // interstitialAdDidUnload:
+    void interstitialAdActionDidFinish();                 // interstitialAdActionDidFinish:
 
 private:
     std::unique_ptr<iAd::ADInterstitialAd> m_View;
@@ -78,6 +90,8 @@ private:
 
 // How ads pause and resume the player (by default the application controller's QuarnPause).
 void SetAdPauseFunction(std::function<void(int)> pause);
+// Where banners read the interface orientation (by default the screen manager's current one).
+void SetAdOrientationFunction(int (*orientation)());
 
 void SetDisplaysUpdatedEvent();
 void SetBannerClickedEvent();

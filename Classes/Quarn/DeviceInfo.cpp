@@ -131,6 +131,9 @@ std::string GetProcessorTypeString() { return GetHardwareModel().empty() ? "UNKN
 
 int QueryProcessorCount() { return GetProcessorCount(); }
 
+// The system's page count and page size stand for the kernel's physical-memory figure
+// (sysctl with CTL_HW and HW_PHYSMEM) and for the fallback over the host's statistics
+// (host_statistics with HOST_VM_INFO, host_page_size).
 int GetPhysicalMemoryMB()
 {
     static int cached = 0;

@@ -6,6 +6,35 @@
 //
 // Until the scripts' class exists the receivers are the interfaces below, named after its
 // methods; with none installed, answers are dropped.
+//
+// What stands for the platform's pieces here:
+// - GameKit's calls are the kit's (Platform/GameKit/GameKit.h): the local player's
+//   isAuthenticated, isUnderage, authenticateWithCompletionHandler:,
+//   loadFriendsWithCompletionHandler: and loadPhotoForSize:withCompletionHandler:; the
+//   descriptions' loadImageWithCompletionHandler:; loadAchievementsWithCompletionHandler:,
+//   reportAchievementWithCompletionHandler: and resetAchievementsWithCompletionHandler:;
+//   reportScoreWithCompletionHandler: and loadScoresWithCompletionHandler:. An achievement's
+//   setShowsCompletionBanner: is its showsCompletionBanner field.
+// - The wrapper classes are functions of GameCenter.cpp: PlayerWrapper's loadFriends,
+//   loadUsers:withCondition:, processUsers:withCondition: and triggerCallback: are
+//   GameCenterLoadFriends, LoadUsers, ProcessUsers and TriggerPlayersCallback;
+//   AchievementWrapper's loadAchievementDescriptions, loadAchievements and
+//   reportProgress:withIdentifier: are GameCenterLoadAchievementDescriptions,
+//   GameCenterLoadAchievements and ReportProgress. The views are the kit's: AchievementWrapper's
+//   showAchievementsUI (its m_AchievementsView, a GKAchievementViewController whose
+//   GKAchievementViewControllerDelegate method achievementViewControllerDidFinish: dismisses it)
+//   and LeaderboardWrapper's showLeaderboardUI:withTimeScope: (its m_LeaderboardController, a
+//   GKLeaderboardViewController, and GKLeaderboardViewControllerDelegate's
+//   leaderboardViewControllerDidFinish:).
+// - The achievement cache (an NSMutableDictionary on the device) is a map.
+// - The kit's completions run on the main thread, so no other thread is attached to the
+//   scripting runtime for an answer (AttachScriptingThreadIfNotMain).
+// - Images go to the receivers as pixels; the scripts' receiver makes each engine texture
+//   (CreateTexture2DObject: created, reset and awakened).
+// - The device's NSLog lines are printed with the same texts, their "%@" as "%s" (and the
+//   dates as seconds): "Failed to load achievement descriptions %@\n",
+//   "Failed to load achievements %@\n", "Nr %d: %@ - %d - %@\n", "Failed to load scores %@\n",
+//   "Nr %d: %@ - %@ - %@\n".
 #pragma once
 
 #include "Platform/GameKit/GameKit.h"

@@ -1,5 +1,7 @@
 // Full-screen movies over the game: the engine pauses while a movie plays, and resumes once
-// the movie's view has gone. The movie player is the media stand-in's (Platform/AVFoundation/
+// the movie's view has gone. The window never rotates by itself and takes no pinch gestures, so
+// the movie's view controller has no rotation or pinch rules to add, and no status bar comes
+// back after a movie ("UIStatusBarHidden"). The movie player is the media stand-in's (Platform/AVFoundation/
 // Media.h): only movies that tests register play, on the media test clock; any other URL
 // cannot be made into a movie controller, and then the context finishes at once and the
 // engine resumes. The system itself never starts a movie; the controller stops the current one
@@ -26,7 +28,7 @@ class QuarnVideoViewController
 {
 public:
     explicit QuarnVideoViewController(std::shared_ptr<const AVFoundation::RegisteredMovie> movie) : moviePlayer(std::move(movie)) {}
-    void viewDidDisappear();
+    void viewDidDisappear(); // viewDidDisappear:
     AVFoundation::AVPlayer moviePlayer;
     ColorRGBAf backgroundColor;
     int controlStyle = 0, scalingMode = 0;
@@ -44,7 +46,8 @@ struct CancelMovieView
 class MoviePlayerContext
 {
 public:
-    // Pauses the engine (pause state 2) and starts the movie on the next turn of the run loop.
+    // initAndPlay:backgroundColor:movieControlMode:scalingMode:cancelOnTouch: pauses the
+    // engine (pause state 2) and starts the movie on the next turn of the run loop.
     static std::shared_ptr<MoviePlayerContext> initAndPlay(const std::string& url, ColorRGBAf backgroundColor, int movieControlMode,
                                                            int scalingMode, bool cancelOnTouch);
     static bool isPlaying();
@@ -55,7 +58,9 @@ public:
     static void SetPauseFunction(std::function<void(int state)> pause);
 
     ~MoviePlayerContext();
-    void actuallyStartTheMovie(const std::string& url);
+    void actuallyStartTheMovie(const std::string& url); // actuallyStartTheMovie:
+    // moviePlayBackDidFinish: (the end of playback; there is no leaving full screen here). A
+    // movie is never preloaded apart (moviePreloadDidFinish:).
     void moviePlayBackDidFinish();
     void finish();
     void stop() { finish(); }

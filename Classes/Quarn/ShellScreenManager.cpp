@@ -7,6 +7,15 @@ namespace Quarn
 {
 bool ShellScreenManager::SetResolution(int width, int height, bool fullscreen, int)
 {
+    // A script may ask for any size: one that is no screen (a side below 1 pixel) or that the
+    // device cannot render into is refused, as an unsupported size is, rather than becoming
+    // the screen's size or a target texture too large to make.
+    const int maxSize = m_Host.maxRenderSize ? m_Host.maxRenderSize() : 0;
+    if (width < 1 || height < 1 || (maxSize > 0 && (width > maxSize || height > maxSize)))
+    {
+        std::printf("SetResolution: %dx%d cannot be rendered: ignoring SetResolution\n", width, height);
+        return false;
+    }
     const bool native = width == GetNativeWidth() && height == GetNativeHeight();
     if (!native && m_Host.supportsNPOTRenderTextures && !m_Host.supportsNPOTRenderTextures())
     {
@@ -60,6 +69,12 @@ void ShellScreenManager::SetAllowedAutorotateMask(int mask)
         return;
     for (int bit : {kAutorotateToPortrait, kAutorotateToPortraitUpsideDown, kAutorotateToLandscapeLeft, kAutorotateToLandscapeRight})
         SetOrientationAllowed(bit, (mask & bit) != 0);
+}
+
+int CurrentScreenOrientation()
+{
+    const ::ScreenManager* screen = GetScreenManagerPtr();
+    return screen ? screen->GetScreenOrientation() : kPortrait;
 }
 
 ShellScreenManager* GetShellScreenManager() { return dynamic_cast<ShellScreenManager*>(GetScreenManagerPtr()); }

@@ -30,12 +30,20 @@ public:
         std::function<bool()> getAllowScreenSleep;
         std::function<void(bool)> setAllowScreenSleep;
         std::function<float()> screenDPI;
+        // The largest side the device renders into (0: not known).
+        std::function<int()> maxRenderSize;
     };
 
     ShellScreenManager() = default;
     explicit ShellScreenManager(Host host) : m_Host(std::move(host)) {}
     void SetHost(Host host) { m_Host = std::move(host); }
 
+    // The screen manager's slots keep the engine's names: SetResolution is the handheld
+    // manager's SetResolutionImmediate, GetIdleTimeout and SetIdleTimeout its GetSleepTimeout
+    // and SetSleepTimeout (over GetAllowScreenSleep and SetAllowScreenSleep), and
+    // SetScreenOrientation its SetRequestedOrientation (the base's SetRequestedOrientation is
+    // the scripts' request, another field).
+    //
     // The size request of the shell's rules (the engine's per-frame update applies pending
     // requests through it).
     bool SetResolution(int width, int height, bool fullscreen, int refreshRate) override;
@@ -43,8 +51,8 @@ public:
     int GetIdleTimeout() const override;
     void SetIdleTimeout(int timeout) override;
     float GetDPI() const override;
-    // The current orientation: nothing for a repeat or a value above 5; else the orientation
-    // changes and the pending (or current) size is applied again for it.
+    // The current orientation: nothing for a repeat or a value outside 0-5; else the
+    // orientation changes and the pending (or current) size is applied again for it.
     void SetScreenOrientation(int orientation) override;
 
     // The main view's size is known: native size and current size.
@@ -55,6 +63,11 @@ public:
 private:
     Host m_Host;
 };
+
+// The orientation the interface shows: the screen manager's current orientation (kept with the
+// content orientation), portrait without a screen manager. Not the requested orientation,
+// which may be automatic rotation (5) or unset (0).
+int CurrentScreenOrientation();
 
 // The shell's screen manager, when the one the engine uses is the shell's; else null.
 ShellScreenManager* GetShellScreenManager();

@@ -50,6 +50,8 @@ public:
     void load(const std::string& url);
     // The close button: removes the views, hides the status bar, resumes the player.
     void action();
+    // webView:didFailLoadWithError: (no page ever starts or finishes loading here, so
+    // webViewDidStartLoad: and webViewDidFinishLoad: never come).
     void webViewDidFailLoadWithError(const std::string& localizedDescription);
 
     const WebView& webView() const { return m_webView; }

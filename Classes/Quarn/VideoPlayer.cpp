@@ -146,11 +146,14 @@ void VideoPlayer::prepareAsset(const std::shared_ptr<AVURLAsset>& asset, bool ke
         _player->seekToTime(CMTime::Zero());
     // The item's status becomes ready (or failed) once the player has taken it, on a later
     // turn.
+    // The status is the item's own: a later load's item, even at the address this one had,
+    // gets its own.
     std::shared_ptr<bool> alive = m_Alive;
-    const AVPlayerItem* item = _playerItem.get();
+    std::weak_ptr<AVPlayerItem> item = _playerItem;
     RunOnVideoMainQueue([this, alive, item] {
-        if (*alive && _playerItem.get() == item)
-            itemStatusChanged(item->asset().itemError.empty() ? 1 : 2);
+        const std::shared_ptr<AVPlayerItem> current = item.lock();
+        if (*alive && current && current == _playerItem)
+            itemStatusChanged(current->asset().itemError.empty() ? 1 : 2);
     });
 }
 

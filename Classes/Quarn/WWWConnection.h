@@ -4,6 +4,18 @@
 // turn (`PollWWWConnections`), so every callback below arrives on the main thread between
 // frames.
 //
+// The platform's pieces and what stands for them here: a connection (NSURLConnection and its
+// NSURLConnectionDataDelegate) is a URLConnection over a curl easy handle
+// (connectionWithRequest:delegate: is URLConnection::connectionWithRequest); a request
+// (NSMutableURLRequest, its header fields an NSDictionary, made by the header map's
+// NSMutableDictionary) is a WWWRequest with its ordered header list; the body received
+// (NSMutableData) is a byte vector; texts are std::strings. The delegate's fields are _udata
+// (m_Udata), _connection (m_Connection), _url (m_Url), _user, _password, _responseHeader,
+// _status, _estimatedLength (m_EstimatedLength), _data and shouldAbort. The response's header
+// text has one "Name: value\n" line per field (the platform's "%@: %@\n"), built as it arrives
+// (no NSMutableString), and an HTTP status outside 200-299 is reported with its text
+// (localizedStringForStatusCode:, LocalizedStringForStatusCode here).
+//
 // Rules every transfer keeps: only the final response counts (interim 1xx and the headers of
 // followed redirects and answered challenges are dropped); redirects go to http and https only;
 // requests may use http, https and file; TLS peers and host names are always verified, against
@@ -42,6 +54,7 @@ class QuarnWWWRequestProvider
 {
 public:
     virtual ~QuarnWWWRequestProvider() = default;
+    // allocRequestForHTTPMethod:url:headers:
     virtual std::unique_ptr<WWWRequest> allocRequestForHTTPMethod(const std::string& method, const std::string& url,
                                                                   const WWWHeaderList& headers) = 0;
 };
@@ -84,8 +97,9 @@ class QuarnWWWConnectionDelegate
 public:
     // The configured class (see `SetWWWConnectionDelegateClassName`) for the URL; a class that
     // is not this one or a subclass fails with "You MUST subclass QuarnWWWConnectionDelegate".
-    static QuarnWWWConnectionDelegate* newDelegateWithCStringURL(const char* url, void* udata);
-    static QuarnWWWConnectionDelegate* newDelegateWithURL(const std::string& url, void* udata);
+    static QuarnWWWConnectionDelegate* newDelegateWithCStringURL(const char* url, void* udata); // newDelegateWithCStringURL:udata:
+    static QuarnWWWConnectionDelegate* newDelegateWithURL(const std::string& url, void* udata);  // newDelegateWithURL:udata:
+    // newRequestForHTTPMethod:url:headers:
     // Through the configured provider; one that does not implement the provider fails with
     // "You MUST implement QuarnWWWRequestProvider protocol".
     static std::unique_ptr<WWWRequest> newRequestForHTTPMethod(const std::string& method, const std::string& url,
@@ -96,8 +110,9 @@ public:
     QuarnWWWConnectionDelegate(const QuarnWWWConnectionDelegate&) = delete;
     QuarnWWWConnectionDelegate& operator=(const QuarnWWWConnectionDelegate&) = delete;
 
-    QuarnWWWConnectionDelegate* initWithURL(const std::string& url, void* udata);
-    // The URL without user name and password, every other part unchanged; stores them.
+    QuarnWWWConnectionDelegate* initWithURL(const std::string& url, void* udata); // initWithURL:udata:
+    // extractUserPassFromUrl: the URL without user name and password, every other part
+    // unchanged; stores them.
     std::string extractUserPassFromUrl(const std::string& url);
 
     // Connection callbacks.
@@ -108,13 +123,20 @@ public:
         int64_t expectedContentLength = -1;
         std::string headerText;
     };
-    void didReceiveResponse(URLConnection& connection, const Response& response);
-    void didReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length);
-    void didFailWithError(URLConnection& connection, const std::string& description);
-    void connectionDidFinishLoading(URLConnection& connection);
+    void didReceiveResponse(URLConnection& connection, const Response& response);       // connection:didReceiveResponse:
+    void didReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length); // connection:didReceiveData:
+    void didFailWithError(URLConnection& connection, const std::string& description);  // connection:didFailWithError:
+    void connectionDidFinishLoading(URLConnection& connection);                        // connectionDidFinishLoading:
+    // connection:didSendBodyData:totalBytesWritten:totalBytesExpectedToWrite:
     void didSendBodyData(URLConnection& connection, int64_t totalBytesWritten, int64_t totalBytesExpectedToWrite);
-    // Server trust: whether trust challenges reach this delegate, and the anchors it adds to the
-    // system's for the evaluation.
+    // Server trust: whether trust challenges ("NSURLAuthenticationMethodServerTrust") reach
+    // this delegate (connection:canAuthenticateAgainstProtectionSpace:), and the anchors it adds
+    // to the system's for libcurl's evaluation of the peer, which stands for the protection
+    // space's serverTrust, its credentialForTrust: and connection:handleAuthenticationChallenge:success:.
+    // Basic credentials (connection:didReceiveAuthenticationChallenge: answering with
+    // credentialWithUser:password:persistence: through useCredential:forAuthenticationChallenge:)
+    // are libcurl's answer to the server's challenge, under the rules above; the challenge's
+    // authenticationMethod is the one the server names.
     virtual bool canAuthenticateAgainstServerTrust() const { return false; }
     virtual void handleServerTrust(X509_STORE*) {}
 

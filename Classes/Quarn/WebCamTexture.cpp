@@ -1,10 +1,12 @@
 #include "Classes/Quarn/WebCamTexture.h"
 
 #include "Classes/Quarn/ShellBridge.h"
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,7 +80,8 @@ std::string ChooseCapturePreset(int requestedWidth, const std::function<bool(con
     const Preset* chosen = nullptr;
     for (const Preset& preset : kPresets)
     {
-        if (chosen && std::abs(preset.width - requestedWidth) >= std::abs(chosen->width - requestedWidth))
+        // In 64 bits: any requested int has its distance.
+        if (chosen && std::llabs(int64_t(preset.width) - requestedWidth) >= std::llabs(int64_t(chosen->width) - requestedWidth))
             continue;
         if (canSet(preset.name))
             chosen = &preset;
@@ -171,21 +174,26 @@ void MyAVController::stop()
 
 WebCamTexture::~WebCamTexture() { Stop(); }
 
+void WebCamTexture::CreateWebCamCapture()
+{
+    const int index = FindWebCamDeviceIndex(m_DeviceName);
+    if (index == -1)
+        return;
+    // The rate is truncated to whole frames; one that is not a number or beyond what an int
+    // holds counts as unset (0).
+    const int fps = std::isfinite(m_RequestedFPS) && m_RequestedFPS > 0.0f && m_RequestedFPS < 2147483520.0f ? int(m_RequestedFPS) : 0;
+    auto controller = std::make_unique<MyAVController>();
+    if (controller->initCapture(index, m_RequestedWidth, m_RequestedHeight, fps, GetReadable()))
+    {
+        m_Controller = std::move(controller);
+        m_CaptureCreated = true;
+    }
+}
+
 void WebCamTexture::Play()
 {
     if (!m_Controller)
-    {
-        const int index = FindWebCamDeviceIndex(m_DeviceName);
-        if (index != -1)
-        {
-            auto controller = std::make_unique<MyAVController>();
-            if (controller->initCapture(index, m_RequestedWidth, m_RequestedHeight, int(m_RequestedFPS), GetReadable()))
-            {
-                m_Controller = std::move(controller);
-                m_CaptureCreated = true;
-            }
-        }
-    }
+        CreateWebCamCapture();
     if (m_Controller)
         m_Controller->start();
     m_Playing = true;
@@ -246,7 +254,7 @@ bool WebCamTexture::CanSetReadable(bool readable)
 float WebCamTexture::GetVideoRotationAngle() const
 {
     const bool front = m_Controller && m_Controller->isFrontFacing();
-    switch (g_Orientation ? g_Orientation() : QuarnRequestedOrientation())
+    switch (g_Orientation ? g_Orientation() : CurrentScreenOrientation())
     {
     case 1: return 90;
     case 2: return 270;

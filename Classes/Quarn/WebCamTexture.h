@@ -29,16 +29,25 @@ int FindWebCamDeviceIndex(const std::string& name);
 
 class WebCamTexture;
 
+// The capture (the platform's AVCaptureVideoDataOutputSampleBufferDelegate). The stand-in's
+// session carries the camera input and the frame output in one (no AVCaptureDeviceInput from
+// deviceInputWithDevice:error:, no AVCaptureVideoDataOutput of its own, so no _captureInput or
+// _captureOutput beside _captureSession, nor their captureInput and captureOutput): it drops late frames (setAlwaysDiscardsLateVideoFrames:),
+// keeps the minimum frame duration (setMinFrameDuration:, CMTimeMake(1, fps)), delivers
+// 32-bit BGRA (kCVPixelBufferPixelFormatTypeKey), and answers canSetSessionPreset: for the
+// preset scan. Without a texture cache there is no GL path: no cvImageBuffer is kept and
+// updateTexture: has nothing to wrap.
 class MyAVController
 {
 public:
     ~MyAVController();
-    // Answers false when the device cannot be used.
+    // initCapture:width:height:fps:readable: answers false when the device cannot be used.
     bool initCapture(int deviceIndex, int width, int height, int fps, bool readable);
     bool needInitTexture();
-    // The frame buffer the capture copies into: frames of width × height, rows of `rowWidth`
-    // pixels.
+    // initTexture: the frame buffer the capture copies into: frames of width × height, rows of
+    // `rowWidth` pixels.
     void initTexture(uint32_t* buffer, uint32_t width, uint32_t height, int rowWidth);
+    // captureOutput:didOutputSampleBuffer:fromConnection:
     void captureOutput(const AVFoundation::Frame& frame);
     void start();
     void pause();
@@ -88,6 +97,8 @@ public:
     bool CanSetReadable(bool readable);
     bool ValidateReadable(bool requested) override { return CanSetReadable(requested) ? requested : GetReadable(); }
     float GetVideoRotationAngle() const override;
+    // The frames are copied, never wrapped as a cache's texture, so they are never flipped
+    // (CVOpenGLESTextureIsFlipped): the base's IsVideoVerticallyMirrored answers false.
     // Frames arrive as 32-bit BGRA.
     int GetBufferTextureFormat() const override { return 37; }
     // Frames taken by the per-frame step so far.
@@ -99,6 +110,8 @@ public:
     MyAVController* Controller() { return m_Controller.get(); }
 
 private:
+    // CreateWebCamCapture: the controller for the named device, or none.
+    void CreateWebCamCapture();
     int m_RequestedWidth = 0, m_RequestedHeight = 0;
     float m_RequestedFPS = 0;
     std::string m_DeviceName;
@@ -111,7 +124,8 @@ private:
 // The preset scan: the row whose width is nearest the requested one among those the session
 // can set, earlier rows winning ties.
 std::string ChooseCapturePreset(int requestedWidth, const std::function<bool(const std::string&)>& canSet);
-// Where the rotation angle reads the screen's orientation (by default the screen manager's).
+// Where the rotation angle reads the screen's orientation (by default the screen manager's
+// current one).
 void SetWebCamOrientationFunction(int (*orientation)());
 } // namespace Quarn
 

@@ -1,6 +1,7 @@
 // Banner layout, ad pauses and the pending shell events.
 #include "Classes/Quarn/AdBanner.h"
 #include "Classes/Quarn/ShellBridge.h"
+#include "Classes/Quarn/ShellScreenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,14 @@ protected:
     {
         parent.bounds = parent.frame = {0, 0, 480, 320};
         SetAdPauseFunction([this](int p) { pauses.push_back(p); });
+        SetAdOrientationFunction([] { return int(kLandscapeRight); }); // the parent is landscape
         g_Fired.clear();
         GetPendingScriptEvents() = {};
     }
     void TearDown() override
     {
         SetAdPauseFunction(nullptr);
+        SetAdOrientationFunction(nullptr);
         SetShellEventReceivers({});
     }
     UIView parent;
@@ -119,6 +122,17 @@ TEST_F(AdTest, PendingEventsGiveOneCallEachInOrderAndAbsentReceiversAreSkipped)
 
 TEST_F(AdTest, RotationHidesTheBannerAndLaysItOutForTheNewOrientation)
 {
+    // Made while the interface shows portrait (the screen manager's current orientation, whatever
+    // is requested), a banner has the portrait size.
+    SetAdOrientationFunction(nullptr);
+    {
+        CreateScreenManager([]() -> ::ScreenManager* { return new ShellScreenManager(); });
+        GetScreenManager().SetRequestedOrientation(kAutoRotation);
+        QuarnADBanner portrait(&parent, 1, 0);
+        EXPECT_EQ(portrait.view().currentContentSizeIdentifier, iAd::ADBannerContentSizeIdentifierPortrait);
+        DestroyScreenManager();
+    }
+    SetAdOrientationFunction([] { return int(kLandscapeRight); });
     QuarnADBanner banner(&parent, 1, 0);
     banner.showBanner(true);
     Notification will{"kQuarnViewWillRotate", nullptr, {}};

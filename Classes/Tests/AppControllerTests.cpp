@@ -6,6 +6,7 @@
 #include "Classes/Tests/LifecycleLines.h"
 #include "Platform/DeferredLibraries/DeferredLibraries.h"
 #include "Runtime/Export/Screenshot.h"
+#include "Runtime/Utilities/Argv.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -153,6 +154,27 @@ std::array<uint8_t, 4> PixelOf(unsigned framebuffer, int x, int y)
 
 // The bundle's launch image covers the window from the moment the display exists until the
 // first level is loaded; the first frame finds it gone and GL at its default bindings.
+// The start-up keeps the program's arguments for the engine, which reads its batch-mode and
+// automated flags and its own arguments from them.
+TEST(AppController, TheRuntimeStartHandsTheCommandLineToTheEngine)
+{
+    FakeEngine engine;
+    QuarnAppController controller(engine, SmallWindow());
+    char program[] = "QuarnPlayer", batch[] = "-BatchMode", level[] = "-fmoddebuglevel", two[] = "2";
+    char* argv[] = {program, batch, level, two, nullptr};
+    ::testing::internal::CaptureStderr();
+    controller.QuarnInitRuntime(4, argv);
+    EXPECT_TRUE(IsBatchMode());
+    EXPECT_FALSE(IsAutomated());
+    EXPECT_FALSE(IsInteractiveSession());
+    EXPECT_TRUE(HasCommandLineArgument("batchmode"));
+    EXPECT_EQ(GetFirstCommandLineValue("FMODDebugLevel"), "2");
+    controller.QuarnInitRuntime(1, argv);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsInteractiveSession());
+    EXPECT_FALSE(HasCommandLineArgument("batchmode"));
+}
+
 TEST(AppController, TheSplashShowsUntilTheFirstLevelIsLoaded)
 {
     namespace fs = std::filesystem;
@@ -367,6 +389,42 @@ std::string DiscardCall(unsigned target, std::initializer_list<unsigned> attachm
 }
 
 void RecordDiscard(unsigned target, int count, const unsigned* attachments) { g_Discards.push_back(DiscardText(target, count, attachments)); }
+
+// The render delegate is told the main display's surface before its first build, the two steps
+// of each re-creation, and each resolved frame of the main display once it is presented.
+TEST(AppController, TheRenderDelegateHearsTheSurfaceItsRecreationsAndEachResolvedFrame)
+{
+    struct Recorder : RenderPluginDelegate
+    {
+        std::vector<std::string> calls;
+        bool respondsToSelector(ListenerSelector) const override { return true; }
+        void mainDisplayInited(QuarnRenderingSurface* surface) override
+        {
+            calls.push_back(surface && !surface->systemBuilt ? "inited before the first surface" : "inited");
+        }
+        void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) override { calls.push_back("before"); }
+        void onAfterMainDisplaySurfaceRecreate() override { calls.push_back("after"); }
+        void onFrameResolved() override { calls.push_back("frame"); }
+    };
+    struct Engine : FakeEngine
+    {
+        Recorder* recorder = nullptr;
+        bool InitializeScripting(const std::string& path) override
+        {
+            QuarnAppController::Shared()->setRenderDelegate(recorder);
+            return FakeEngine::InitializeScripting(path);
+        }
+    };
+    Recorder recorder;
+    Engine engine;
+    engine.recorder = &recorder;
+    engine.quitAtFrame = 4;
+    const ShellRun r = RunShell(engine);
+    EXPECT_EQ(r.code, 0) << r.out;
+    // Frames 1 and 2 are not presented (the surface's frame and the start-up frame).
+    const std::vector<std::string> expected = {"inited before the first surface", "before", "after", "before", "after", "frame", "frame"};
+    EXPECT_EQ(recorder.calls, expected);
+}
 
 // Presenting a frame asks the driver, where it can, to drop what is not shown: the layer's
 // depth and stencil (named as the default framebuffer's), and the whole target and

@@ -119,8 +119,8 @@ const int kLevel20Moves[][4] = {{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 1, 0, 2}, {0, 7,
 } // namespace
 
 // A player who reached level 20 with stars on levels 1-19: the map opens on the episode of
-// levels 16-30, whose path shows a stop for every level, the numbers and earned stars of the
-// levels played, the figure on level 20 and the gate at the episode's end. The back arrow turns
+// levels 16-30, whose path shows a stop for every level with its number (pale on the levels
+// ahead), the earned stars of the levels played, the figure on level 20 and the gate at the episode's end. The back arrow turns
 // to levels 1-15: every node numbered with its stars, no marker left on a played level, and no
 // gate (the first one follows level 30). A tap on level 3's node opens its level start, and its
 // play button plays level 3 again. Its pre-level panel closed, the map's play button opens level
@@ -163,8 +163,21 @@ TEST(WorldMap, APageShowsItsStopsStarsFigureAndGateAndAPlayedNodeReplaysItsLevel
     // below it.
     EXPECT_TRUE(Wood(At(a, 300, 180)) && Wood(At(a, 340, 180)) && Gold(At(a, 320, 212)))
         << "the gate at the end of levels 16-30: " << Text(At(a, 300, 180)) << " " << Text(At(a, 340, 180)) << " " << Text(At(a, 320, 212));
-    EXPECT_TRUE(Near(At(a, 486, 487), stop, 12)) << "level 25's stop, not reached: " << Text(At(a, 486, 487));
-    EXPECT_TRUE(Near(At(a, 160, 300), stop, 12)) << "level 29's stop: " << Text(At(a, 160, 300));
+    // A level not reached: its stop, with its number in pale digits over the stop's middle.
+    const auto pale = [](const Image& image, int x, int y) {
+        int n = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx)
+            {
+                const Rgb c = At(image, x + dx, y + dy);
+                n += c.r > 170 && c.g > 175 && c.b > 200 && c.b - c.r >= 12;
+            }
+        return n;
+    };
+    EXPECT_TRUE(Near(At(a, 486, 499), stop, 12)) << "level 25's stop, not reached: " << Text(At(a, 486, 499));
+    EXPECT_GT(pale(a, 486, 487), 8) << "its number";
+    EXPECT_TRUE(Near(At(a, 150, 312), stop, 12)) << "level 29's stop: " << Text(At(a, 150, 312));
+    EXPECT_GT(pale(a, 150, 300), 8) << "its number";
     EXPECT_TRUE(Gold(At(a, 301, 927))) << "level 16's one star: " << Text(At(a, 301, 927));
     EXPECT_TRUE(Near(At(a, 338, 927), grass, 30) || Near(At(a, 338, 927), road, 30)) << "and no second one: " << Text(At(a, 338, 927));
     for (int x : {470, 488, 508})

@@ -175,7 +175,9 @@ TEST_F(KeyboardTest, TheHideInputSwitchHidesTheBarOnlyForPlainSingleLineTypes)
         int type;
         bool hidden;
     } cases[] = {{false, false, 0, false}, {true, false, 0, true}, {true, false, 7, true},
-                 {true, false, 4, false}, {true, true, 0, false}};
+                 {true, false, 4, false}, {true, true, 0, false},
+                 // A type the platform does not have is the default keyboard.
+                 {true, false, 42, true}, {true, false, -3, true}};
     for (const Case& c : cases)
     {
         KeyboardDelegate::SetHideInputSwitch(c.on);
@@ -184,6 +186,7 @@ TEST_F(KeyboardTest, TheHideInputSwitchHidesTheBarOnlyForPlainSingleLineTypes)
         EXPECT_EQ(K().inputHidden(), c.hidden);
         EXPECT_EQ(K().textField().returnKeyType, c.hidden ? 9 : 0);
         EXPECT_EQ(K().toolbar().hidden, c.hidden);
+        EXPECT_EQ((c.multiline ? K().textView() : K().textField()).keyboardType, c.type >= 0 && c.type <= 7 ? c.type : 0);
         HideNativeKeyboard();
     }
 }

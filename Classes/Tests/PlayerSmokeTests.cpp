@@ -177,6 +177,14 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--play"}, false, 0},
         {{"--play", "7", "--scene", "Game"}, false, 0},
         {{"--play", "7", "--run-tests", "AppTests.dll"}, false, 0},
+        // The engine's own arguments (one "-", any letter case) are left to the engine.
+        {{"-batchmode"}, true, -1},
+        {{"-Automated", "--frames", "3"}, true, 3},
+        {{"-fmodprofiler", "-FMODDebugLevel", "2"}, true, -1},
+        {{"-fmoddebuglevel"}, false, 0},
+        {{"-fmoddebuglevel", "two"}, false, 0},
+        {{"--batchmode"}, false, 0},
+        {{"-batch"}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -384,7 +392,7 @@ TEST(ManagedFrames, TheMenuScreenTourFramesMatchTheirGoldenImages)
                                    std::string(QUARN_TEST_DATA_PATH) + " --scene Menu --screen 640x1136");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("3 passed, 0 failed"), std::string::npos) << r.output;
-    for (const char* name : {"menu-title", "menu-options", "menu-languages", "menu-links", "menu-level-start", "menu-requests", "menu-level-start-social",
+    for (const char* name : {"menu-title", "menu-about", "menu-about-fr", "menu-options", "menu-languages", "menu-links", "menu-level-start", "menu-requests", "menu-level-start-social",
                              "menu-gate-friends", "menu-gate-opened", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
                              "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-level-start-fr", "menu-gate-friends-fr",
                              "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr", "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr",

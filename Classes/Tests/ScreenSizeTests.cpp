@@ -55,6 +55,8 @@ struct ScreenCase
     int windowW, windowH;
     int w, h;
     bool golden;
+    // The player's language is French (its stored choice), else English.
+    bool french = false;
 };
 
 // Where the layout puts things on a screen of w x h pixels (y from the top): in portrait the
@@ -155,14 +157,16 @@ void ExpectStarMarksOnTheScoreBar(const Layout& l, const Image& frame)
 }
 
 // Writes the stored preferences of a player who reached level 7 with 5 lives (as the game
-// session's) into the data home.
-void WriteLevel7Player(const fs::path& dataHome)
+// session's) into the data home, in French when asked.
+void WriteLevel7Player(const fs::path& dataHome, bool french = false)
 {
     fs::create_directories(dataHome / "quarn-preferences");
     PlayerPrefs::SetStorePath((dataHome / "quarn-preferences" / "PlayerPrefs").string());
     EXPECT_TRUE(PlayerPrefs::SetInt("level", 7));
     EXPECT_TRUE(PlayerPrefs::SetInt("lives", 5));
     EXPECT_TRUE(PlayerPrefs::SetInt("flagA", 1));
+    if (french)
+        EXPECT_TRUE(PlayerPrefs::SetString("language", "fr"));
     PlayerPrefs::Sync();
     PlayerPrefs::SetStorePath(PlayerPrefs::GetDefaultStorePath());
 }
@@ -177,7 +181,7 @@ protected:
     {
         home = fs::temp_directory_path() / ("quarn-screen-sizes-" + std::to_string(::getpid()) + "-" + GetParam().name);
         fs::remove_all(home);
-        WriteLevel7Player(home / "data");
+        WriteLevel7Player(home / "data", GetParam().french);
     }
     void TearDown() override
     {
@@ -207,14 +211,14 @@ protected:
     }
 
     // The saved frame of a screen; at the sizes with golden images it matches its image
-    // (QUARN_WRITE_GOLDEN=1 writes the images from this build instead).
-    void Read(const std::string& screen, Image& image, const std::string& output)
+    // (QUARN_WRITE_GOLDEN=1 writes the images from this build instead), unless it is probed only.
+    void Read(const std::string& screen, Image& image, const std::string& output, bool probedOnly = false)
     {
         const fs::path path = home / (screen + ".png");
         ASSERT_TRUE(goldentest::ReadPng(path.string(), image)) << path << "\n" << output;
         ASSERT_EQ(image.width, GetParam().w);
         ASSERT_EQ(image.height, GetParam().h);
-        if (!GetParam().golden)
+        if (!GetParam().golden || probedOnly)
             return;
         const std::string golden = std::string(QUARN_GOLDEN_DIR) + "/" + screen + "-" + GetParam().name + ".png";
         if (std::getenv("QUARN_WRITE_GOLDEN"))
@@ -230,9 +234,10 @@ protected:
 TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
 {
     const Layout l(GetParam());
-    // Title: Play at the top of the button column, Connect at its foot.
+    // Title: Play at the top of the button column, Help, About and Connect at its foot.
     const double playX = l.portrait ? l.w / 2 : 0.7 * l.w, playY = l.portrait ? l.PhoneY(120) : l.h / 2 - 220 * l.s;
-    const double connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
+    const double helpY = l.portrait ? l.PhoneY(-100) : l.h / 2;
+    const double aboutY = l.portrait ? l.PhoneY(-210) : l.h / 2 + 110 * l.s, connectY = l.portrait ? l.PhoneY(-320) : l.h / 2 + 220 * l.s;
     // The map: Play at the foot, the lives at the top right (in landscape in the corner, 100
     // pixels in from the right edge, as the coins from the left).
     const double mapPlayY = l.portrait ? l.PhoneY(-480) : l.h - 88 * l.s;
@@ -241,6 +246,10 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // start's (its ground 760 layout pixels tall, 20 over the middle), the pre-level panel's
     // (700, 32 over) and the title's options (820).
     const double levelStartFit = l.PanelFit(800), preLevelFit = l.PanelFit(764), optionsFit = l.PanelFit(820);
+    // The information page: its ground 680 layout pixels tall, 5 over the middle, its back
+    // button at its top right.
+    const double infoFit = l.PanelFit(690);
+    const double infoBackX = l.PhoneX(240 * infoFit), infoBackY = l.PhoneY(312 * infoFit);
     // The level start's and the pre-level panel's Play buttons.
     const double levelStartY = l.PhoneY(-310 * levelStartFit), preLevelY = l.PhoneY(-188 * preLevelFit);
     // The options' close button at the panel's top right.
@@ -253,12 +262,25 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // On the landscape phones the title's options open and close on the way (the later steps
     // come 120 frames later).
     const bool options = !l.portrait && (l.w == 1136 || l.w == 480);
-    const int d = options ? 120 : 0;
+    // At the shapes where the information page's panels are drawn largest against the page
+    // (the small phone, the upright tablet; a tablet held sideways draws them as large) and on
+    // a landscape phone, its Help button opens the page, whose back button leads to the
+    // options, closed back to the title (240 frames more).
+    const bool information = l.w == 320 || l.w == 768 || l.w == 1136;
+    const int d = (options ? 120 : 0) + (information ? 240 : 0);
     if (options)
     {
         timeline << Tap(230, playX, l.h / 2 - 110 * l.s);
         shot(316, "options");
         timeline << Tap(320, optionsCloseX, optionsCloseY);
+    }
+    if (information)
+    {
+        const int at = options ? 350 : 230;
+        timeline << Tap(at, playX, helpY);
+        shot(at + 90, "information");
+        timeline << Tap(at + 100, infoBackX, infoBackY);
+        timeline << Tap(at + 180, optionsCloseX, optionsCloseY);
     }
     timeline << Tap(230 + d, playX, playY);
     shot(300 + d, "map");
@@ -287,7 +309,27 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     EXPECT_GT(letters, 0.006 * l.w * l.w) << "the intro's title within the screen";
     Read("title", frame, r.output);
     EXPECT_TRUE(Green(At(frame, playX - 60 * l.s, playY))) << "the title's Play button " << Describe(At(frame, playX - 60 * l.s, playY));
-    EXPECT_TRUE(Blue(At(frame, playX - 60 * l.s, connectY))) << "its Connect button " << Describe(At(frame, playX - 60 * l.s, connectY));
+    const Rgb about = At(frame, playX - 60 * l.s, aboutY), connect = At(frame, playX - 60 * l.s, connectY);
+    EXPECT_TRUE(Blue(about)) << "its About button " << Describe(about);
+    // No social network runs here: the Connect button stands dimmed, a darker blue.
+    EXPECT_TRUE(connect.b > connect.r + 40 && connect.b + 40 < about.b) << "its Connect button, dimmed " << Describe(connect);
+
+    if (information)
+    {
+        // The page stands whole, and every light pixel (the panel's text and pictures) lies on
+        // its ground, between its edges.
+        Read("information", frame, r.output, true);
+        ExpectPanelWhole(l, frame, "the information page", 280, 345, -335, infoFit);
+        const double k = l.Phone() * infoFit;
+        const double x0 = l.w / 2 - 280 * k, x1 = l.w / 2 + 280 * k, y0 = l.h / 2 - 345 * k, y1 = l.h / 2 + 335 * k;
+        int on = 0, off = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (Light(goldentest::At(frame, x, y)))
+                    (x > x0 && x < x1 && y > y0 && y < y1 ? on : off)++;
+        EXPECT_GT(on, 2000 * l.s * l.s) << "light pixels of the page's text and pictures";
+        EXPECT_EQ(off, 0) << "light pixels beside the information page";
+    }
 
     Read("map", frame, r.output);
     EXPECT_TRUE(Green(At(frame, l.w / 2 - 60 * l.s, mapPlayY))) << "the map's Play button " << Describe(At(frame, l.w / 2 - 60 * l.s, mapPlayY));
@@ -319,15 +361,35 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     while (playTop > 0 && !Light(At(frame, l.w / 2 - 60 * l.s, static_cast<double>(playTop))))
         --playTop;
     EXPECT_GT(playTop, firstY + 16 * pageFit * l.Phone()) << "the Play button's top edge against level 1's stop at " << firstY;
-    // In landscape the top row of buttons (the coins and the lives with their captions) stands
-    // clear of every page: the pages stacked behind come down to the front page's top.
-    if (!l.portrait)
+    // The front page fills the screen, under the buttons too: no dark ground of the screen
+    // shows beside it, above it or below it (once the camera's background showed at the sides
+    // and between the pages, and dark plates behind the coins and the lives), and the pages
+    // stacked behind it stay hidden. Only a few pixels of the figures' outlines are as dark.
     {
-        int pageArt = 0;
-        for (int y = 0; y < static_cast<int>(125 * l.s); ++y)
+        int dark = 0;
+        for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x)
-                pageArt += Green(goldentest::At(frame, x, y));
-        EXPECT_LT(pageArt, 20 * l.s * l.s) << "pixels of the map's pages among the top row of buttons";
+            {
+                const Rgb c = goldentest::At(frame, x, y);
+                dark += std::max({c.r, c.g, c.b}) < 45;
+            }
+        EXPECT_LT(dark, 0.001 * l.w * l.h) << "dark pixels of the screen around the map's front page";
+    }
+    // Every stop carries its level's number: the levels ahead (8 to 15 for this player) in pale
+    // digits on their stop.
+    for (const int level : {12, 15})
+    {
+        double x, y;
+        stop(level, x, y);
+        const double half = 12 * l.Phone() * pageFit;
+        int pale = 0;
+        for (double dy = -half; dy <= half; dy += 1)
+            for (double dx = -half; dx <= half; dx += 1)
+            {
+                const Rgb c = At(frame, x + dx, y + dy);
+                pale += c.r > 170 && c.g > 175 && c.b > 200 && c.b - c.r >= 12;
+            }
+        EXPECT_GT(pale, 8 * l.Phone() * l.Phone() * pageFit * pageFit) << "the number of level " << level << " on its stop at " << x << ", " << y;
     }
 
     if (options)
@@ -404,13 +466,13 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
 }
 
 // Phones and tablets in both orientations (640x1136 is the game session's); the large tablet is
-// drawn at half its size.
+// drawn at half its size. Three of the screens without golden images play in French.
 INSTANTIATE_TEST_SUITE_P(EachScreen, ScreenSizes,
                          ::testing::Values(ScreenCase{"320x480", 320, 480, 320, 480, true}, ScreenCase{"768x1024", 768, 1024, 768, 1024, true},
                                            ScreenCase{"1136x640", 1136, 640, 1136, 640, true},
-                                           ScreenCase{"640x960", 640, 960, 640, 960, false}, ScreenCase{"750x1334", 750, 1334, 750, 1334, true},
-                                           ScreenCase{"1536x2048", 1536, 2048, 768, 1024, false}, ScreenCase{"480x320", 480, 320, 480, 320, false},
-                                           ScreenCase{"960x640", 960, 640, 960, 640, false}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
+                                           ScreenCase{"640x960", 640, 960, 640, 960, false, true}, ScreenCase{"750x1334", 750, 1334, 750, 1334, true},
+                                           ScreenCase{"1536x2048", 1536, 2048, 768, 1024, false, true}, ScreenCase{"480x320", 480, 320, 480, 320, false},
+                                           ScreenCase{"960x640", 960, 640, 960, 640, false, true}, ScreenCase{"1024x768", 1024, 768, 1024, 768, false}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 // A new player's first level start at the screen shapes that draw the phone layout at fewer

@@ -211,7 +211,7 @@ TEST(ScreenManager, ResolutionFollowsOrientationAndNpotSupport)
     bool npot = true;
     int rectW = 0, rectH = 0;
     ShellScreenManager screen(ShellScreenManager::Host{[&] { return npot; }, [&](int w, int h) { rectW = w, rectH = h; }, nullptr,
-                                                       nullptr, nullptr});
+                                                       nullptr, nullptr, [] { return 4096; }});
     screen.SetNativeResolution(768, 1024);
     screen.SetScreenOrientation(kLandscapeLeft);
     EXPECT_TRUE(screen.SetResolution(768, 1024, true, 60));
@@ -230,6 +230,17 @@ TEST(ScreenManager, ResolutionFollowsOrientationAndNpotSupport)
         EXPECT_EQ(rectW, 0) << o;
         EXPECT_EQ(screen.GetScreenOrientation(), kPortrait) << o;
     }
+    // A size that is no screen, or larger than the device renders, is refused.
+    for (auto [w, h] : {std::pair{0, 100}, std::pair{100, -5}, std::pair{4097, 100}, std::pair{100, std::numeric_limits<int>::max()}})
+    {
+        rectW = 0;
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(screen.SetResolution(w, h, true, 60)) << w << "x" << h;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "SetResolution: " + std::to_string(w) + "x" + std::to_string(h) + " cannot be rendered: ignoring SetResolution\n");
+        EXPECT_EQ(rectW, 0);
+        EXPECT_EQ(screen.GetWidth(), 768);
+    }
     // Without non-power-of-two render textures only the native size is accepted.
     npot = false;
     ::testing::internal::CaptureStdout();
@@ -247,7 +258,7 @@ TEST(ScreenManager, PendingRequestsApplyAtUpdateAndSleepTimeoutFollowsTheIdleTim
 {
     bool allowSleep = true;
     ShellScreenManager screen(ShellScreenManager::Host{nullptr, nullptr, [&] { return allowSleep; },
-                                                       [&](bool allow) { allowSleep = allow; }, nullptr});
+                                                       [&](bool allow) { allowSleep = allow; }, nullptr, nullptr});
     screen.SetNativeResolution(480, 320);
     screen.SetScreenOrientation(kLandscapeRight);
     screen.RequestResolution(240, 160, true, -1);

@@ -279,6 +279,12 @@ TEST_F(VideoTest, ASecondMovieReplacesTheItemAndIsReportedReadyAgain)
     EXPECT_EQ(player.player(), first);
     EXPECT_EQ(delegate.ready, 2);
     EXPECT_EQ(player.durationSeconds(), 4.0f);
+    // Two loads before either item's status came: only the second item is reported ready.
+    player.loadVideo("file:///movies/intro.mov");
+    player.loadVideo("https://cdn.example/intro.mov");
+    Turns();
+    EXPECT_EQ(delegate.ready, 3);
+    EXPECT_EQ(player.durationSeconds(), 4.0f);
 }
 
 TEST_F(VideoTest, MoviesPauseTheEngineUntilTheyEndOrAreCancelled)

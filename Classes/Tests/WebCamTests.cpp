@@ -1,5 +1,6 @@
 // The camera texture over registered fake devices whose frames arrive on the capture's
 // worker thread, uploaded into a headless GLES 2.0 device's texture.
+#include "Classes/Quarn/ShellScreenManager.h"
 #include "Classes/Quarn/WebCamTexture.h"
 #include "Runtime/GfxDevice/Tests/GfxTestHarness.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace Quarn;
@@ -77,6 +79,9 @@ TEST_F(WebCamTest, ThePresetIsTheNearestSettableWidthEarlierRowsWinningTies)
         {560, {}, AVCaptureSessionPresetMedium},
         {1000, {AVCaptureSessionPresetLow, AVCaptureSessionPresetMedium}, AVCaptureSessionPresetMedium},
         {1000, {"none"}, ""},
+        // The distances of any int are taken without overflow.
+        {std::numeric_limits<int>::min(), {}, AVCaptureSessionPresetLow},
+        {std::numeric_limits<int>::max(), {}, AVCaptureSessionPreset1280x720},
     };
     for (const Case& c : cases)
     {
@@ -114,6 +119,28 @@ TEST_F(WebCamTest, DevicesAreListedWithUniqueNamesAndFoundByName)
     EXPECT_EQ(errors[0], "Cannot find webcam device Other.");
     EXPECT_EQ(errors[1].rfind("No available webcams are found.", 0), 0u);
     EXPECT_EQ(errors[2], "Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer");
+}
+
+// The capture's minimum frame duration is one second over the whole frames of the requested
+// rate; a rate that is not a number, infinite or beyond an int counts as unset (30).
+TEST_F(WebCamTest, TheRequestedRateIsTruncatedAndABadOneCountsAsUnset)
+{
+    auto device = Device("Cam");
+    const struct
+    {
+        float fps;
+        double duration;
+    } cases[] = {{24.7f, 1.0 / 24}, {std::numeric_limits<float>::quiet_NaN(), 1.0 / 30}, {std::numeric_limits<float>::infinity(), 1.0 / 30},
+                 {1e20f, 1.0 / 30}, {-5.0f, 1.0 / 30}};
+    for (const auto& c : cases)
+    {
+        Cam texture;
+        texture.SetRequestedFPS(c.fps);
+        texture.Play();
+        ASSERT_NE(texture.Controller(), nullptr) << c.fps;
+        EXPECT_DOUBLE_EQ(texture.Controller()->captureSession()->minFrameDuration(), c.duration) << c.fps;
+        texture.Stop();
+    }
 }
 
 TEST_F(WebCamTest, FramesSizeTheTextureAndArriveBottomRowFirst)
@@ -191,6 +218,18 @@ TEST_F(WebCamTest, TheRotationAngleFollowsTheOrientationAndTheCamerasSide)
         texture.Play();
         EXPECT_EQ(texture.GetVideoRotationAngle(), c.angle) << c.orientation << c.device;
     }
+    // By default the screen manager's current orientation counts, not the requested one.
+    SetWebCamOrientationFunction(nullptr);
+    CreateScreenManager([]() -> ::ScreenManager* { return new ShellScreenManager(); });
+    GetScreenManager().SetRequestedOrientation(kAutoRotation);
+    GetScreenManager().SetScreenOrientation(kLandscapeRight);
+    {
+        Cam texture;
+        texture.SetDevice("Front");
+        texture.Play();
+        EXPECT_EQ(texture.GetVideoRotationAngle(), 180);
+    }
+    DestroyScreenManager();
 }
 
 TEST_F(WebCamTest, StopDuringADeliveryWaitsForIt)

@@ -273,7 +273,7 @@ void ShowNativeKeyboard(int keyboardType, bool autocorrection, bool multiline, b
     KeyboardShowParams params;
     params.text = text.c_str();
     params.placeholder = placeholder.c_str();
-    params.keyboardType = keyboardType;
+    params.keyboardType = keyboardType >= 0 && keyboardType <= 7 ? keyboardType : 0;
     params.autocorrectionType = autocorrection ? 0 : 1;
     params.keyboardAppearance = alert ? 1 : 0;
     params.multiline = multiline;

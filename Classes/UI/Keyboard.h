@@ -59,24 +59,26 @@ public:
     KeyboardDelegate(const KeyboardDelegate&) = delete;
     KeyboardDelegate& operator=(const KeyboardDelegate&) = delete;
 
-    void show(const KeyboardShowParams& params);
+    // The methods carry the selectors' names without their colons.
+    void show(const KeyboardShowParams& params); // show:
     void showUI();
     void hide();
     std::string getText() const;
-    void setText(const std::string& text);
+    void setText(const std::string& text); // setText:
     bool isActive() const { return m_Active; }
     bool isDone() const { return m_Done; }
     bool wasCanceled() const { return m_Canceled; }
-    void setInputHidden(bool hidden);
+    void setInputHidden(bool hidden); // setInputHidden:
     void updateInputHidden();
+    // positionInput:x:y: with the keyboard's rectangle in the engine view's points.
     void positionInput(const Rect& keyboard, float x, float y);
 
-    bool textFieldShouldReturn(TextInputView& field);
-    void textInputDone();
-    void textInputCancel();
-    void keyboardDidShow(const Notification* notification);
-    void keyboardWillHide(const Notification* notification);
-    void keyboardDidChangeFrame(const Notification* notification);
+    bool textFieldShouldReturn(TextInputView& field); // textFieldShouldReturn:
+    void textInputDone();                             // textInputDone: (the Done item)
+    void textInputCancel();                           // textInputCancel: (the Cancel item)
+    void keyboardDidShow(const Notification* notification);        // keyboardDidShow:
+    void keyboardWillHide(const Notification* notification);       // keyboardWillHide:
+    void keyboardDidChangeFrame(const Notification* notification); // keyboardDidChangeFrame:
 
     static void StartReorientation();
     static void FinishReorientation();
@@ -88,11 +90,16 @@ public:
     bool inputHidden() const { return m_InputHidden; }
 
 private:
+    // Only Initialize and Instance make one, so the check
+    // "You can have only one instance of KeyboardDelegate" cannot fail.
     KeyboardDelegate();
     Rect EngineBounds() const;
     bool ConvertKeyboardFrame(const Notification* notification, Rect& frame) const;
     void RemoveViews();
 
+    // textView, textField, inputView (the one the entry uses), toolbar, viewToolbarItems,
+    // fieldToolbarItems, initialText, keyboardType, and the flags inputHidden, multiline,
+    // active, done and canceled.
     TextInputView m_TextView;
     TextInputView m_TextField;
     TextInputView* m_InputView = nullptr;
@@ -107,7 +114,8 @@ private:
     std::vector<int> m_Observers;
 };
 
-// The engine's keyboard functions. Keyboard types 0 to 7 are the platform's own.
+// The engine's keyboard functions. Keyboard types 0 to 7 are the platform's own; a script may
+// name any other number, which shows the default keyboard (type 0).
 void ShowNativeKeyboard(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const std::string& text,
                         const std::string& placeholder);
 void HideNativeKeyboard();

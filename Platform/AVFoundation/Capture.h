@@ -40,7 +40,7 @@ struct AVCaptureDevice
 // The class "AVCaptureDevice" exists (true unless a test says otherwise).
 bool CaptureDeviceClassAvailable();
 void SetCaptureDeviceClassAvailable(bool available);
-// The video devices in the platform's order.
+// The video devices in the platform's order (devicesWithMediaType: for video).
 std::vector<std::shared_ptr<AVCaptureDevice>> devicesWithMediaType();
 // Tests: adds a device, or removes them all.
 void RegisterCaptureDevice(std::shared_ptr<AVCaptureDevice> device);

@@ -34,8 +34,9 @@ the other blockers and fixed pieces (Blockers/crate-broken, stone, rock, block, 
 charge, spark and the three timer bombs), and the charge pieces of each colour
 (Pieces/<colour>-rowcharge.svg, -columncharge.svg).
 
-Map pages: Map/world1.svg (a meadow) and Map/world2.svg (a lagoon), an episode page's ground
-with the road through its level stops.
+Map pages: Map/world<n>.svg, the ground and road of each of the map's five worlds (a meadow, a
+lagoon, a canyon, a snowfield, a night wood), and Map/Deco/<name>.svg, the trees, rocks, patches
+of light and the pale digits of the levels ahead that make each episode's page its own picture.
 
 Backdrops: Title/backdrop.svg (the title screen's dusk sky and hills, pieces round the name) and
 Intro/backdrop.svg (the intro's sunburst).
@@ -101,38 +102,49 @@ def svg(content):
     return '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">%s</svg>\n' % content
 
 
-def stripes(name, upright):
+def stripes(name, upright, suffix=""):
     """White stripes across the figure, clipped to it."""
     bars = "".join('<rect x="%d" y="0" width="5" height="64"/>' % x if upright else '<rect x="0" y="%d" width="64" height="5"/>' % x
                    for x in (18, 29.5, 41))
-    return ('<clipPath id="c"><path d="%s"/></clipPath><g clip-path="url(#c)" fill="#ffffff" opacity="0.85">%s</g>'
-            % (FIGURES[name], bars))
+    return ('<clipPath id="c%s"><path d="%s"/></clipPath><g clip-path="url(#c%s)" fill="#ffffff" opacity="0.85">%s</g>'
+            % (suffix, FIGURES[name], suffix, bars))
+
+
+def piece(name, special="", suffix=""):
+    """The 64 x 64 drawing of a coloured piece, plain or with its special's mark; `suffix` keeps
+    its gradient and clip names apart from those of other pieces drawn in the same picture."""
+    rgb = COLOURS[name]
+    if special == "":
+        return body(name, rgb, 1.0, suffix)
+    if special in ("rows", "columns"):
+        return body(name, rgb, 1.0, suffix) + stripes(name, special == "columns", suffix)
+    if special == "bomb":
+        light = mix(rgb, (255, 255, 255), 0.35)
+        return ('<rect x="4" y="4" width="56" height="56" rx="12" fill="%s" stroke="#ffffff" stroke-width="3"/>'
+                '<path d="M32 4 L32 60 M4 32 L60 32" stroke="#ffffff" stroke-width="4" opacity="0.7"/>' % hexc(light)
+                + body(name, rgb, 0.72, "b" + suffix))
+    if special == "colourbomb":
+        dots = "".join('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (32 + 20 * math.cos(a), 32 + 20 * math.sin(a),
+                                                                         hexc(rgb) if k % 2 else "#ffffff")
+                       for k, a in enumerate(math.radians(d) for d in range(0, 360, 45)))
+        return '<circle cx="32" cy="32" r="28" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>' + dots + body(name, rgb, 0.45, "s" + suffix)
+    if special == "cycling":
+        return (body(name, rgb, 0.82, "y" + suffix) +
+                '<circle cx="32" cy="32" r="29" fill="none" stroke="#ffffff" stroke-width="3.5" stroke-dasharray="9 5"/>')
+    if special == "goal":
+        return ('<circle cx="32" cy="32" r="29" fill="none" stroke="#f5c518" stroke-width="4"/>' + body(name, rgb, 0.8, "o" + suffix) +
+                '<path d="%s" fill="#f5c518" stroke="#8a6400" stroke-width="1.2"/>' % star_points(50, 50, 10, 4.5))
+    raise ValueError(special)
 
 
 def pieces():
     out = {}
     for name, rgb in COLOURS.items():
-        out["Pieces/%s.svg" % name] = svg(body(name, rgb))
+        out["Pieces/%s.svg" % name] = svg(piece(name))
         if name == "grey":
             continue
-        out["Pieces/%s-rows.svg" % name] = svg(body(name, rgb) + stripes(name, False))
-        out["Pieces/%s-columns.svg" % name] = svg(body(name, rgb) + stripes(name, True))
-        light = mix(rgb, (255, 255, 255), 0.35)
-        out["Pieces/%s-bomb.svg" % name] = svg(
-            '<rect x="4" y="4" width="56" height="56" rx="12" fill="%s" stroke="#ffffff" stroke-width="3"/>'
-            '<path d="M32 4 L32 60 M4 32 L60 32" stroke="#ffffff" stroke-width="4" opacity="0.7"/>' % hexc(light)
-            + body(name, rgb, 0.72, "b"))
-        dots = "".join('<circle cx="%.1f" cy="%.1f" r="3" fill="%s"/>' % (32 + 20 * math.cos(a), 32 + 20 * math.sin(a),
-                                                                         hexc(rgb) if k % 2 else "#ffffff")
-                       for k, a in enumerate(math.radians(d) for d in range(0, 360, 45)))
-        out["Pieces/%s-colourbomb.svg" % name] = svg(
-            '<circle cx="32" cy="32" r="28" fill="#2b2440" stroke="#ffffff" stroke-width="2.5"/>' + dots + body(name, rgb, 0.45, "s"))
-        out["Pieces/%s-cycling.svg" % name] = svg(
-            body(name, rgb, 0.82, "y") +
-            '<circle cx="32" cy="32" r="29" fill="none" stroke="#ffffff" stroke-width="3.5" stroke-dasharray="9 5"/>')
-        out["Pieces/%s-goal.svg" % name] = svg(
-            '<circle cx="32" cy="32" r="29" fill="none" stroke="#f5c518" stroke-width="4"/>' + body(name, rgb, 0.8, "o") +
-            '<path d="%s" fill="#f5c518" stroke="#8a6400" stroke-width="1.2"/>' % star_points(50, 50, 10, 4.5))
+        for special in ("rows", "columns", "bomb", "colourbomb", "cycling", "goal"):
+            out["Pieces/%s-%s.svg" % (name, special)] = svg(piece(name, special))
     return out
 
 
@@ -226,6 +238,9 @@ COIN = ('<radialGradient id="c" cx="0.38" cy="0.32" r="0.75"><stop offset="0" st
         '<stop offset="1" stop-color="#c08a10"/></radialGradient><circle cx="32" cy="32" r="28" fill="url(#c)" stroke="#8a6400" stroke-width="3"/>'
         '<circle cx="32" cy="32" r="19" fill="none" stroke="#c08a10" stroke-width="2.5"/>')
 HEART = FIGURES["red"]
+# The finger's pointer in a 34 x 34 box.
+POINTER = ('<path d="M6 4 L28 18 L18 20 L24 31 L19 33 L13 22 L6 28 Z" fill="#ffffff" stroke="#2a3550" '
+           'stroke-width="2" stroke-linejoin="round"/>')
 SPEAKER = '<path d="M12 25 L22 25 L34 14 L34 50 L22 39 L12 39 Z" fill="#ffffff" stroke="#2a3550" stroke-width="2.5" stroke-linejoin="round"/>'
 NOTE = ('<path d="M26 46 L26 16 L48 11 L48 40" fill="none" stroke="#ffffff" stroke-width="4.5" stroke-linejoin="round"/>'
         '<ellipse cx="21" cy="46" rx="7" ry="5.5" fill="#ffffff"/><ellipse cx="43" cy="40" rx="7" ry="5.5" fill="#ffffff"/>')
@@ -252,6 +267,11 @@ BOOSTER_ICONS = {
        + "".join('<circle cx="%.1f" cy="%.1f" r="3.2" fill="%s"/>' % (36 + 13 * math.cos(math.radians(a)), 36 + 13 * math.sin(math.radians(a)), c)
                  for a, c in zip(range(0, 360, 60), ["#dc3232", "#f08c1e", "#f0dc32", "#3cbe46", "#3278e6", "#aa50d2"])),
 }
+# The HUD's gift in a 72 x 72 box.
+GIFT = ('<rect x="12" y="30" width="48" height="34" rx="4" fill="#e65aa0" stroke="#ffffff" stroke-width="3"/>'
+        '<rect x="8" y="20" width="56" height="14" rx="4" fill="#f07ab8" stroke="#ffffff" stroke-width="3"/>'
+        '<path d="M36 20 L36 64" stroke="#f8d840" stroke-width="7"/>'
+        '<path d="M36 20 C 26 4, 14 14, 36 20 C 58 14, 46 4, 36 20 Z" fill="#f8d840" stroke="#a07800" stroke-width="2"/>')
 GOAL_COLOURS = {1: "red", 2: "blue", 3: "green", 4: "yellow", 5: "purple", 6: "orange"}
 
 
@@ -287,10 +307,7 @@ def hud():
         out["Hud/booster%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
     for n in (1, 2, 3, 4, 7, 8, 9):
         out["Hud/offer%d.svg" % n] = box(72, 72, tile(72, 72, (120, 90, 200), 16) + BOOSTER_ICONS[n])
-    out["Hud/gift.svg"] = box(72, 72, '<rect x="12" y="30" width="48" height="34" rx="4" fill="#e65aa0" stroke="#ffffff" stroke-width="3"/>'
-                              '<rect x="8" y="20" width="56" height="14" rx="4" fill="#f07ab8" stroke="#ffffff" stroke-width="3"/>'
-                              '<path d="M36 20 L36 64" stroke="#f8d840" stroke-width="7"/>'
-                              '<path d="M36 20 C 26 4, 14 14, 36 20 C 58 14, 46 4, 36 20 Z" fill="#f8d840" stroke="#a07800" stroke-width="2"/>')
+    out["Hud/gift.svg"] = box(72, 72, GIFT)
     # The offers' panels' mark of the store's variant: a gold starburst sticker with a white star.
     burst = " L".join("%.2f %.2f" % (30 + (28 if k % 2 == 0 else 22) * math.cos(math.radians(k * 15 - 90)),
                                      30 + (28 if k % 2 == 0 else 22) * math.sin(math.radians(k * 15 - 90))) for k in range(24))
@@ -332,8 +349,7 @@ def hud():
                               '<path d="M54 80 L54 74 A 6 6 0 0 1 66 74 L66 80" fill="none" stroke="#7a5a10" stroke-width="3"/>'
                               '<circle cx="60" cy="87" r="2.2" fill="#5a3a08"/>')
     out["Hud/mark.svg"] = box(20, 20, '<circle cx="10" cy="10" r="8" fill="#e63c3c" stroke="#ffffff" stroke-width="2"/>')
-    out["Hud/pointer.svg"] = box(34, 34, '<path d="M6 4 L28 18 L18 20 L24 31 L19 33 L13 22 L6 28 Z" fill="#ffffff" stroke="#2a3550" '
-                                 'stroke-width="2" stroke-linejoin="round"/>')
+    out["Hud/pointer.svg"] = box(34, 34, POINTER)
     out["Hud/tap.svg"] = box(30, 30, '<circle cx="15" cy="15" r="12" fill="none" stroke="#ffffff" stroke-width="3.5"/>'
                              '<circle cx="15" cy="15" r="4" fill="#ffffff"/>')
     for n in (1, 2, 3):
@@ -369,6 +385,139 @@ def hud():
                                 'stop-opacity="0"/></radialGradient><circle cx="60" cy="60" r="60" fill="url(#e)"/>'
                                 + "".join('<path d="M60 60 L%.1f %.1f" stroke="#ffffff" stroke-width="3" opacity="0.6" stroke-linecap="round"/>'
                                           % (60 + 52 * math.cos(math.radians(a)), 60 + 52 * math.sin(math.radians(a))) for a in range(0, 360, 30)))
+    return out
+
+
+# ---- the information page's how-to-play pictures (Help/<name>.svg), drawn at the size they
+# stand at in the page's scroll view, each under the line it shows: pieces of the board, arrows
+# and small boards in which the cells a move clears are lit. No words: the page's lines, from
+# the text table, say what each shows in the player's language.
+
+HELP_HEIGHT = 56
+HELP_PIECE = 44
+
+
+def at(x, y, size, content, side=64):
+    """A drawing of `side` x `side` placed with its top-left corner at (x, y), `size` pixels a side."""
+    return '<g transform="translate(%g %g) scale(%.4f)">%s</g>' % (x, y, size / float(side), content)
+
+
+def arrow(x, y, length, colour="#ffffff"):
+    """An arrow to the right from (x, y)."""
+    return ('<path d="M%g %g L%g %g" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+            '<path d="M%g %g L%g %g L%g %g Z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
+            % (x, y, x + length - 8, y, colour, x + length, y, x + length - 11, y - 8, x + length - 11, y + 8, colour, colour))
+
+
+def swap_arrows(x, y, length):
+    """Two arrows one above the other, right and left: the pieces beside them change places."""
+    return (arrow(x, y - 7, length) +
+            '<g transform="translate(%g %g) scale(-1 1) translate(%g %g)">%s</g>' % (x + length, y + 7, -x, -(y + 7), arrow(x, y + 7, length)))
+
+
+def plus(x, y):
+    return '<path d="M%g %g L%g %g M%g %g L%g %g" stroke="#ffffff" stroke-width="4.5" stroke-linecap="round"/>' % (
+        x - 8, y, x + 8, y, x, y - 8, x, y + 8)
+
+
+def mini_board(x, y, lit, n=5, cell=10.4, pieces=None):
+    """A small board of n x n cells from (x, y): the cells of `lit` (column, row) glow as cleared;
+    `pieces` maps a cell to a piece drawing standing on it."""
+    out = '<rect x="%g" y="%g" width="%g" height="%g" rx="4" fill="#1e2d55" stroke="#c8d2eb" stroke-width="1.5"/>' % (
+        x - 1.5, y - 1.5, n * cell + 3, n * cell + 3)
+    for c in range(n):
+        for r in range(n):
+            on = (c, r) in lit
+            out += '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="1.5" fill="%s"/>' % (
+                x + c * cell + 0.8, y + r * cell + 0.8, cell - 1.6, cell - 1.6, "#fff3a0" if on else "#3a4a8a")
+    for (c, r), drawing in (pieces or {}).items():
+        out += at(x + c * cell, y + r * cell, cell, drawing)
+    return out
+
+
+def help_picture(w, content):
+    return box(w, HELP_HEIGHT, content)
+
+
+def help_pictures():
+    out = {}
+    p, h, mid = HELP_PIECE, HELP_HEIGHT, HELP_HEIGHT / 2.0
+    top = (h - p) / 2.0
+    # A swipe: two neighbours change places.
+    out["Help/swipe.svg"] = help_picture(2 * p + 44, at(0, top, p, piece("red")) + swap_arrows(p + 6, mid, 32) +
+                                         at(p + 44, top, p, piece("blue", "", "2")))
+    # Three of a colour in a line, lit as they clear, beside a piece of another colour.
+    glow = ('<rect x="1" y="%g" width="%g" height="%g" rx="14" fill="#fff3a0" fill-opacity="0.18" stroke="#ffe680" stroke-width="3"/>'
+            % (top - 5, 3 * (p + 4) + 6, p + 10))
+    out["Help/match.svg"] = help_picture(4 * (p + 4) + 14, glow + "".join(at(4 + i * (p + 4), top, p, piece("green", "", str(i))) for i in range(3)) +
+                                         at(14 + 3 * (p + 4), top, p, piece("purple")))
+
+    def made(name, count, special, size=p):
+        """`count` pieces of a colour in a line, an arrow, and the special piece they make."""
+        row = "".join(at(i * (size + 2), (h - size) / 2.0, size, piece(name, "", str(i))) for i in range(count))
+        x = count * (size + 2) + 6
+        return help_picture(x + 40 + p, row + arrow(x, mid, 32) + at(x + 40, top, p, piece(name, special, "m")))
+
+    out["Help/line-clearer.svg"] = made("yellow", 4, "rows")
+    out["Help/colour-bomb.svg"] = made("purple", 5, "colourbomb", 38)
+    # Five in an L: three down and two more along the bottom row.
+    small = 18
+    ell = "".join(at(c * small, 1 + r * small, small, piece("orange", "", "%d%d" % (c, r))) for c, r in ((0, 0), (0, 1), (0, 2), (1, 2), (2, 2)))
+    out["Help/area-bomb.svg"] = help_picture(3 * small + 46 + p, ell + arrow(3 * small + 6, mid, 32) +
+                                             at(3 * small + 46, top, p, piece("orange", "bomb", "m")))
+
+    def combo(first, second, lit, extra=None):
+        """Two specials swapped, an arrow, and the small board with the cells they clear lit."""
+        return help_picture(2 * p + 44 + 40 + 56, at(0, top, p, first) + swap_arrows(p + 6, mid, 32) + at(p + 44, top, p, second) +
+                            arrow(2 * p + 50, mid, 30) + mini_board(2 * p + 88, 1.5, lit, pieces=extra))
+
+    cross = set([(2, r) for r in range(5)] + [(c, 2) for c in range(5)])
+    wide = set([(c, r) for c in range(5) for r in range(5) if 1 <= c <= 3 or 1 <= r <= 3])
+    out["Help/two-lines.svg"] = combo(piece("red", "rows", "a"), piece("blue", "columns", "b"), cross)
+    out["Help/line-and-bomb.svg"] = combo(piece("green", "rows", "a"), piece("orange", "bomb", "b"), wide)
+    # A colour bomb with a line clearer: every piece of that colour becomes a line clearer.
+    yellows = {(0, 1): piece("yellow", "rows", "p"), (3, 0): piece("yellow", "rows", "q"), (1, 3): piece("yellow", "rows", "r"),
+               (4, 4): piece("yellow", "rows", "t")}
+    out["Help/bomb-and-line.svg"] = combo(piece("red", "colourbomb", "a"), piece("yellow", "rows", "b"), set(), yellows)
+    out["Help/two-colour-bombs.svg"] = combo(piece("blue", "colourbomb", "a"), piece("green", "colourbomb", "b"),
+                                             set((c, r) for c in range(5) for r in range(5)))
+    # The score bar filling towards its three stars, the first two reached.
+    stars = "".join(at(x, 2, 26, GOLD_STAR.replace('id="s"', 'id="s%d"' % i).replace("url(#s)", "url(#s%d)" % i), 48) if i < 2 else
+                    at(x, 2, 26, '<path d="%s" fill="#3a3c58" stroke="#8a8ca8" stroke-width="2" stroke-linejoin="round"/>' % STAR, 48)
+                    for i, x in enumerate((84, 136, 188)))
+    out["Help/score.svg"] = help_picture(216, '<rect x="2" y="30" width="212" height="20" rx="10" fill="#28284a" stroke="#8088b0" stroke-width="2"/>'
+                                         '<rect x="6" y="34" width="160" height="12" rx="6" fill="#fad246"/>' + stars)
+    # Pieces standing on floor tiles: the tiles go as the pieces on them are matched.
+    tile_ground = ('<rect x="2" y="2" width="60" height="60" rx="8" fill="#46609a" stroke="#c8d2eb" stroke-width="4"/>'
+                   '<rect x="12" y="12" width="40" height="40" rx="5" fill="none" stroke="#c8d2eb" stroke-width="2" opacity="0.6"/>')
+    floor = "".join(at(i * (p + 6), top - 3, p + 6, tile_ground) + at(i * (p + 6) + 3, top, p, piece(n, "", str(i)))
+                    for i, n in enumerate(("red", "red", "red")))
+    out["Help/floor.svg"] = help_picture(3 * (p + 6) + 40 + p + 6, floor + arrow(3 * (p + 6) + 6, mid, 30) +
+                                         at(3 * (p + 6) + 40, top - 3, p + 6, tile_ground.replace("#46609a", "#1e2d55")))
+    # A goal piece leaving at the bottom of the board.
+    out["Help/goal-pieces.svg"] = help_picture(140, at(0, top, p, piece("blue", "goal")) +
+                                               '<path d="M54 10 C 80 10, 92 18, 92 40" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round"/>'
+                                               '<path d="M92 52 L83 38 L101 38 Z" fill="#ffffff"/>'
+                                               '<path d="M70 54 L78 54 M106 54 L136 54" stroke="#c8d2eb" stroke-width="4" stroke-linecap="round"/>')
+    # The goal of specials to make: each special piece with the number still to make.
+    goal = "".join(at(4 + i * 76, top, p, piece(n, k, str(i))) + number(str(c), 4 + i * 76 + p + 12, mid + 6, 22, line="#1e2d55")
+                   for i, (n, k, c) in enumerate((("red", "rows", 3), ("orange", "bomb", 2), ("purple", "colourbomb", 1))))
+    out["Help/specials-goal.svg"] = help_picture(3 * 76, goal)
+    # The four boosters of the bar, a finger's tap on the first.
+    boosters = "".join(at(i * 54, 2, 52, tile(72, 72, (120, 90, 200), 16, gid="t%d" % i) + BOOSTER_ICONS[i + 1], 72) for i in range(4))
+    out["Help/boosters.svg"] = help_picture(4 * 54 + 4, boosters + at(28, 24, 30, POINTER, 34))
+    # Three gift pieces cleared fill the gift, which gives a free blast.
+    rays = "".join('<path d="M%.1f %.1f L%.1f %.1f" stroke="#fff3a0" stroke-width="3" stroke-linecap="round"/>'
+                   % (170 + 22 * math.cos(math.radians(a)), 28 + 22 * math.sin(math.radians(a)),
+                      170 + 28 * math.cos(math.radians(a)), 28 + 28 * math.sin(math.radians(a))) for a in range(-150, 180, 60))
+    out["Help/gift.svg"] = help_picture(200, "".join(at(i * 34, mid - 15, 30, GIFT.replace('id="', 'id="%d' % i), 72) for i in range(3)) +
+                                        arrow(3 * 34 + 2, mid, 30) + rays + at(148, 6, 44, GIFT, 72))
+    # A heart and the clock that brings it back.
+    out["Help/lives.svg"] = help_picture(p + 40 + 52, at(0, top, p, body("red", COLOURS["red"], 1.0, "h")) +
+                                         '<path d="M%g %g C %g %g, %g %g, %g %g" fill="none" stroke="#ffffff" stroke-width="4" stroke-linecap="round"/>'
+                                         % (p + 34, mid - 10, p + 26, mid - 22, p + 10, mid - 22, p + 4, mid - 12) +
+                                         '<path d="M%g %g L%g %g L%g %g Z" fill="#ffffff"/>' % (p + 1, mid - 5, p - 1, mid - 17, p + 9, mid - 12) +
+                                         at(p + 40, 2, 52, CLOCK % "#faa05a"))
     return out
 
 
@@ -632,12 +781,35 @@ def map_figures():
     }
 
 
-# ---- the map's episode pages (Map/world<n>.svg): the ground of a page, 540 x 780 pixels, with
-# the road that winds through its fifteen level stops (the scene's places: x = 170 sin(0.85 i),
-# y = 47 i - 330 pixels from the page's centre, y up) and scenery away from the road.
+# ---- the map: the road of each world (Map/world<n>.svg) and the decorations that make each
+# episode's page its own picture (Map/Deco/<name>.svg).
+#
+# A world's road picture is 420 x 1150 pixels of the phone layout (x from -210 to 210 about the
+# page's middle, y from -700 to 450, y up): its flat ground and the road that winds up through
+# the fifteen level stops (x = 170 sin(0.85 i), y = 47 i - 330) to the gate's door at y = 395.
+# The road comes up through the picture's lower edge, which no screen shows, and ends under the
+# door; the ground is flat to the picture's edges, so that the page stretches it beyond the
+# picture (the page fills every screen) without a seam. The five worlds of three episodes each:
+# a meadow, a lagoon, a canyon, a snowfield and a night wood.
+
+WORLDS = [
+    # ground, road, road edge, the road's dashed middle
+    ("#3c8a52", "#e8d49a", "#b89a5a", "#ffffff"),
+    ("#3a6aa8", "#f0e0b0", "#c0a070", "#ffffff"),
+    ("#b8713a", "#f2dcae", "#86522a", "#ffffff"),
+    ("#d2e0ee", "#9fb4cf", "#6a7fa2", "#ffffff"),
+    ("#3b2f66", "#d8c8f0", "#8f78c0", "#fff4a0"),
+]
+ROAD_WIDTH, ROAD_TOP, ROAD_BOTTOM = 420, 450, -700
+
 
 def road_points():
-    return [(270 + 170 * math.sin(i * 0.85), 390 - (-330 + 47 * i)) for i in range(15)]
+    """The road's points in the picture's pixels (y down): from below the picture through the
+    fifteen stops to the gate's door."""
+    def at(x, y):
+        return (ROAD_WIDTH / 2.0 + x, ROAD_TOP - y)
+    stops = [at(170 * math.sin(i * 0.85), -330 + 47 * i) for i in range(15)]
+    return [at(0, ROAD_BOTTOM - 60), at(0, -470)] + stops + [at(0, 395)]
 
 
 def smooth(points):
@@ -652,53 +824,108 @@ def smooth(points):
     return d
 
 
-def map_page(ground, light, road, edge, scenery):
-    points = road_points()
-    # The road runs on from the last stop to the gate above the page's top.
-    points = [(points[0][0], 800.0)] + points + [(270.0, -20.0)]
-    points = [points[0]] + points[1:]
-    d = smooth(points)
-    stripes = "".join('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" opacity="0.35"/>' % (x, y, rx, ry, light)
-                      for x, y, rx, ry in ((90, 120, 160, 60), (470, 330, 150, 70), (60, 560, 170, 60), (480, 700, 160, 60)))
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="540" height="780" viewBox="0 0 540 780" preserveAspectRatio="none">'
-            '<rect width="540" height="780" fill="%s"/>%s%s'
+def world_road(ground, road, edge, dash):
+    d = smooth(road_points())
+    height = ROAD_TOP - ROAD_BOTTOM
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" preserveAspectRatio="none">'
+            '<rect width="%d" height="%d" fill="%s"/>'
             '<path d="%s" fill="none" stroke="%s" stroke-width="46" stroke-linecap="round" stroke-linejoin="round"/>'
             '<path d="%s" fill="none" stroke="%s" stroke-width="36" stroke-linecap="round" stroke-linejoin="round"/>'
-            '<path d="%s" fill="none" stroke="#ffffff" stroke-width="3" stroke-dasharray="10 14" opacity="0.35"/></svg>\n'
-            % (ground, stripes, scenery, d, edge, d, road, d))
-
-
-def meadow_scenery():
-    def tree(x, y, r):
-        return ('<rect x="%g" y="%g" width="%g" height="%g" rx="2" fill="#6b4a2a"/>' % (x - r * 0.15, y, r * 0.3, r * 0.9) +
-                '<circle cx="%g" cy="%g" r="%g" fill="#1f6a36"/><circle cx="%g" cy="%g" r="%g" fill="#2f8a46"/>'
-                '<circle cx="%g" cy="%g" r="%g" fill="#ffffff" opacity="0.12"/>'
-                % (x, y - r * 0.2, r, x - r * 0.25, y - r * 0.45, r * 0.6, x - r * 0.35, y - r * 0.6, r * 0.3))
-    def flowers(x, y, colour):
-        return "".join('<circle cx="%g" cy="%g" r="3.5" fill="%s"/><circle cx="%g" cy="%g" r="1.5" fill="#fff4a0"/>'
-                       % (x + dx, y + dy, colour, x + dx, y + dy) for dx, dy in ((0, 0), (12, 6), (-9, 10), (5, 16)))
-    pond = ('<ellipse cx="440" cy="520" rx="70" ry="34" fill="#2c6fb0"/><ellipse cx="430" cy="512" rx="48" ry="16" fill="#6fb4e8" opacity="0.6"/>')
-    return (pond + tree(60, 80, 34) + tree(470, 140, 30) + tree(500, 250, 24) + tree(40, 330, 28) + tree(80, 640, 32) + tree(500, 720, 26)
-            + tree(455, 420, 20) + flowers(150, 30, "#f06a8a") + flowers(380, 60, "#ffffff") + flowers(30, 460, "#f8d040")
-            + flowers(480, 600, "#f06a8a") + flowers(230, 740, "#ffffff") + flowers(120, 220, "#f8d040"))
-
-
-def lagoon_scenery():
-    def rock(x, y, r):
-        return ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#3a4a6a"/><ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#7a8cb0" opacity="0.6"/>'
-                % (x, y, r, r * 0.7, x - r * 0.25, y - r * 0.2, r * 0.5, r * 0.3))
-    def coral(x, y, colour):
-        return ('<path d="M%g %g C %g %g, %g %g, %g %g M%g %g C %g %g, %g %g, %g %g" fill="none" stroke="%s" stroke-width="6" stroke-linecap="round"/>'
-                % (x, y, x - 4, y - 20, x - 16, y - 26, x - 14, y - 40, x, y, x + 6, y - 18, x + 18, y - 22, x + 16, y - 38, colour))
-    waves = "".join('<path d="M%g %g q 10 -8 20 0 t 20 0" fill="none" stroke="#cfe6ff" stroke-width="2.5" opacity="0.35"/>' % (x, y)
-                    for x, y in ((40, 60), (420, 100), (470, 300), (30, 420), (440, 560), (60, 700), (300, 770)))
-    return (waves + rock(70, 180, 30) + rock(480, 200, 22) + rock(460, 650, 28) + rock(50, 560, 20)
-            + coral(30, 260, "#ff7a8a") + coral(440, 460, "#ffb060") + coral(160, 590, "#ff7a8a") + coral(500, 760, "#ffb060"))
+            '<path d="%s" fill="none" stroke="%s" stroke-width="3" stroke-dasharray="10 14" opacity="0.4"/></svg>\n'
+            % (ROAD_WIDTH, height, ROAD_WIDTH, height, ROAD_WIDTH, height, ground, d, edge, d, road, d, dash))
 
 
 def map_pages():
-    return {"Map/world1.svg": map_page("#3c8a52", "#5aa86a", "#e8d49a", "#b89a5a", meadow_scenery()),
-            "Map/world2.svg": map_page("#3a6aa8", "#5a8ac8", "#f0e0b0", "#c0a070", lagoon_scenery())}
+    return {"Map/world%d.svg" % (n + 1): world_road(*w) for n, w in enumerate(WORLDS)}
+
+
+# The decorations, each in a box of its size in the phone layout's pixels (the map's atlas
+# holds them at that size). A tree, a bush and so on for each world; soft light and shade
+# patches that vary a ground; and the digits of the numbers of the levels not yet reached,
+# pale on their stop.
+def deco_art():
+    def g(w, h, content):
+        return box(w, h, content)
+
+    def tree(w, h, leaf, light, trunk="#6b4a2a"):
+        r = w * 0.42
+        return g(w, h, '<rect x="%g" y="%g" width="%g" height="%g" rx="2" fill="%s"/>' % (w / 2 - r * 0.16, h - r * 1.0, r * 0.32, r * 0.95, trunk) +
+                 '<circle cx="%g" cy="%g" r="%g" fill="%s"/><circle cx="%g" cy="%g" r="%g" fill="%s"/>'
+                 '<circle cx="%g" cy="%g" r="%g" fill="#ffffff" opacity="0.12"/>'
+                 % (w / 2, h - r * 1.25 - 2, r, leaf, w / 2 - r * 0.25, h - r * 1.5, r * 0.6, light, w / 2 - r * 0.35, h - r * 1.7, r * 0.3))
+
+    def flowers(colour):
+        return g(44, 34, "".join('<circle cx="%g" cy="%g" r="4.5" fill="%s"/><circle cx="%g" cy="%g" r="1.8" fill="#fff4a0"/>'
+                                 % (x, y, colour, x, y) for x, y in ((10, 10), (26, 14), (14, 26), (34, 26))))
+
+    def rock(w, h, body, light):
+        return g(w, h, '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/><ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s" opacity="0.6"/>'
+                 % (w / 2, h * 0.55, w * 0.46, h * 0.42, body, w * 0.42, h * 0.42, w * 0.24, h * 0.16, light))
+
+    def coral(colour):
+        return g(44, 50, '<path d="M22 48 C 18 30, 8 24, 8 8 M22 48 C 24 28, 36 24, 36 10 M22 40 C 22 30, 22 20, 22 14" fill="none" stroke="%s" '
+                 'stroke-width="6" stroke-linecap="round"/>' % colour)
+
+    def patch(w, h, colour, opacity):
+        return g(w, h, '<radialGradient id="p" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="%s" stop-opacity="%g"/>'
+                 '<stop offset="0.7" stop-color="%s" stop-opacity="%g"/><stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient>'
+                 '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="url(#p)"/>' % (colour, opacity, colour, opacity * 0.7, colour, w / 2, h / 2, w / 2, h / 2))
+
+    out = {
+        "tree": tree(76, 86, "#1f6a36", "#2f8a46"),
+        "tree-small": tree(52, 60, "#2a7a3e", "#3c9a52"),
+        "bush": g(54, 36, '<ellipse cx="16" cy="22" rx="15" ry="12" fill="#2a7a3e"/><ellipse cx="36" cy="20" rx="17" ry="14" fill="#2f8a46"/>'
+                          '<ellipse cx="30" cy="14" rx="9" ry="5" fill="#ffffff" opacity="0.15"/>'),
+        "flowers-pink": flowers("#f06a8a"),
+        "flowers-white": flowers("#ffffff"),
+        "flowers-yellow": flowers("#f8d040"),
+        "pond": g(150, 74, '<ellipse cx="75" cy="37" rx="72" ry="34" fill="#2c6fb0"/><ellipse cx="66" cy="30" rx="48" ry="16" fill="#6fb4e8" opacity="0.6"/>'),
+        "mushroom": g(30, 30, '<rect x="12" y="14" width="6" height="14" rx="2" fill="#f0e8d8"/><path d="M2 16 A 13 12 0 0 1 28 16 Z" fill="#d83a3a"/>'
+                              '<circle cx="10" cy="10" r="2" fill="#ffffff"/><circle cx="19" cy="8" r="2.2" fill="#ffffff"/>'),
+        "stump": g(36, 26, '<path d="M5 24 L8 8 L28 8 L31 24 Z" fill="#7a5430"/><ellipse cx="18" cy="8" rx="10" ry="4" fill="#c8a070"/>'),
+        "rock": rock(64, 46, "#3a4a6a", "#7a8cb0"),
+        "rock-small": rock(36, 26, "#4a5670", "#8a96b4"),
+        "coral-red": coral("#ff7a8a"),
+        "coral-orange": coral("#ffb060"),
+        "palm": g(80, 100, '<path d="M42 98 C 40 70, 44 50, 40 30" fill="none" stroke="#8a6032" stroke-width="7" stroke-linecap="round"/>'
+                           + "".join('<path d="M40 30 Q %g %g %g %g" fill="none" stroke="#2f8a46" stroke-width="9" stroke-linecap="round"/>'
+                                     % (40 + dx * 0.5, 30 + dy - 14, 40 + dx, 30 + dy) for dx, dy in ((-34, 14), (34, 12), (-24, -8), (26, -10), (0, -22)))),
+        "shell": g(28, 24, '<path d="M4 20 A 10 14 0 0 1 24 20 Z" fill="#f8d8c0" stroke="#c89878" stroke-width="1.5"/>'
+                           '<path d="M14 20 L8 9 M14 20 L14 7 M14 20 L20 9" stroke="#c89878" stroke-width="1.2"/>'),
+        "waves": g(60, 20, '<path d="M4 12 q 7 -8 14 0 t 14 0 t 14 0 t 10 0" fill="none" stroke="#cfe6ff" stroke-width="3" opacity="0.55"/>'),
+        "lily": g(40, 30, '<ellipse cx="20" cy="16" rx="18" ry="12" fill="#3e9a5a"/><path d="M20 16 L36 8" stroke="#3a6aa8" stroke-width="3"/>'
+                          '<circle cx="14" cy="13" r="4" fill="#f8a8c8"/>'),
+        "cactus": g(44, 70, '<path d="M22 68 L22 12" stroke="#3a8a4a" stroke-width="12" stroke-linecap="round"/>'
+                            '<path d="M22 40 L10 40 L10 26 M22 32 L34 32 L34 20" fill="none" stroke="#3a8a4a" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
+                            '<path d="M19 16 L19 60" stroke="#5aaa6a" stroke-width="2" opacity="0.7"/>'),
+        "mesa": g(70, 48, '<path d="M4 46 L12 14 L28 8 L50 10 L62 18 L66 46 Z" fill="#8e4a28"/><path d="M12 14 L28 8 L50 10 L62 18 L56 22 L16 20 Z" fill="#c0703e"/>'),
+        "dry-bush": g(46, 30, '<path d="M23 28 L10 8 M23 28 L23 4 M23 28 L36 8 M23 28 L4 18 M23 28 L42 18" stroke="#8a6a3a" stroke-width="2.5" stroke-linecap="round"/>'),
+        "ripples": g(80, 24, '<path d="M4 8 q 18 -6 36 0 t 36 0 M10 18 q 16 -5 32 0 t 30 0" fill="none" stroke="#e8b880" stroke-width="2.5" opacity="0.6"/>'),
+        "pine": g(60, 86, '<rect x="26" y="70" width="8" height="14" fill="#6b4a2a"/><path d="M30 4 L52 40 L40 40 L56 70 L4 70 L20 40 L8 40 Z" fill="#2a6a4a"/>'
+                          '<path d="M30 4 L40 20 L20 20 Z M30 30 L44 50 L16 50 Z" fill="#ffffff" opacity="0.8"/>'),
+        "snowman": g(46, 62, '<circle cx="23" cy="44" r="16" fill="#ffffff" stroke="#a8b8d0" stroke-width="2"/><circle cx="23" cy="18" r="11" fill="#ffffff" stroke="#a8b8d0" stroke-width="2"/>'
+                             '<circle cx="19" cy="16" r="1.8" fill="#2a2a3a"/><circle cx="27" cy="16" r="1.8" fill="#2a2a3a"/><path d="M23 19 L31 21 L23 22 Z" fill="#f08a30"/>'
+                             '<path d="M14 27 L32 27" stroke="#d83a3a" stroke-width="4" stroke-linecap="round"/>'),
+        "drift": g(110, 36, '<path d="M2 34 C 16 8, 40 6, 56 18 C 70 4, 96 8, 108 34 Z" fill="#ffffff"/><path d="M20 24 C 30 16, 44 16, 52 22" fill="none" stroke="#b8c8e0" stroke-width="2"/>'),
+        "ice": g(36, 44, '<path d="M18 2 L32 16 L24 42 L12 42 L4 16 Z" fill="#b8e0f8" stroke="#ffffff" stroke-width="2"/><path d="M18 2 L18 42 M4 16 L32 16" stroke="#ffffff" stroke-width="1.2" opacity="0.8"/>'),
+        "crystal": g(40, 60, '<path d="M20 2 L32 20 L26 58 L14 58 L8 20 Z" fill="#b070e0" stroke="#e8c8ff" stroke-width="2"/><path d="M20 2 L20 58" stroke="#f0d8ff" stroke-width="1.5" opacity="0.8"/>'
+                             '<path d="M8 38 L2 30 L4 56 L12 56 Z" fill="#8a50c0"/>'),
+        "glow-mushroom": g(34, 36, '<rect x="14" y="16" width="6" height="18" rx="2" fill="#d8d0f0"/><path d="M2 18 A 15 13 0 0 1 32 18 Z" fill="#4ad8c8"/>'
+                                   '<circle cx="17" cy="11" r="9" fill="#9ffff0" opacity="0.35"/>'),
+        "lantern": g(26, 52, '<path d="M13 2 L13 10" stroke="#3a3048" stroke-width="2"/><rect x="5" y="10" width="16" height="22" rx="4" fill="#ffd060"/>'
+                             '<circle cx="13" cy="21" r="11" fill="#fff0a0" opacity="0.35"/><rect x="11" y="32" width="4" height="18" fill="#3a3048"/>'),
+        "sparkle": g(22, 22, '<path d="M11 1 C 12 8, 14 10, 21 11 C 14 12, 12 14, 11 21 C 10 14, 8 12, 1 11 C 8 10, 10 8, 11 1 Z" fill="#fff4c0"/>'),
+        "tree-night": tree(70, 82, "#5a3e9a", "#7a5cc0", trunk="#2a1e3a"),
+        "patch-light": patch(220, 90, "#ffffff", 0.18),
+        "patch-dark": patch(200, 80, "#000000", 0.12),
+    }
+    files = {"Map/Deco/%s.svg" % name: text for name, text in out.items()}
+    # The numbers of the levels ahead: the HUD digits' strokes, pale over a dark rim, 14 x 19.
+    for c in "0123456789":
+        files["Map/Deco/digit%s.svg" % c] = box(14, 19, '<path d="%s" fill="none" stroke="#262638" stroke-width="7.5" stroke-linecap="round" '
+                                                         'stroke-linejoin="round"/><path d="%s" fill="none" stroke="#d6dcf0" stroke-width="4" '
+                                                         'stroke-linecap="round" stroke-linejoin="round"/>' % (DIGITS[c], DIGITS[c]), "-2 -2 26 34")
+    return files
 
 
 # ---- the board's cells and blockers: Cells/ground.svg (a cell's ground, 68 x 74, a tile sunk
@@ -795,6 +1022,7 @@ if __name__ == "__main__":
     files.update(board_art())
     files.update(blocker_art())
     files.update(map_pages())
+    files.update(deco_art())
     files.update(figures())
     files.update(map_figures())
     files.update(backdrops())
@@ -802,6 +1030,7 @@ if __name__ == "__main__":
     files.update(effects())
     files.update(digits())
     files.update(hud())
+    files.update(help_pictures())
     for path, text in sorted(files.items()):
         full = os.path.join(ART, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)

@@ -38,6 +38,7 @@ constexpr GeneratorEntry kGenerators[] = {
     {"softDot", GenerateSoftDot},
     {"splatWeights", GenerateSplatWeights},
     {"tone", GenerateTone},
+    {"vertexResource", GenerateVertexResource},
     {"wavTone", GenerateWavTone},
     {"oggTone", GenerateOggTone},
 };

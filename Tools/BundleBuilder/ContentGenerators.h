@@ -55,6 +55,7 @@ Json GenerateOggTone(const GeneratorParameters& parameters); // "oggTone": a sin
 Json GenerateBuiltFile(const GeneratorParameters& parameters); // "builtFile": a file an earlier build step wrote
 Json GenerateBuiltValue(const GeneratorParameters& parameters); // "builtValue": a value in a JSON file an earlier build step wrote
 Json GenerateMesh(const GeneratorParameters& parameters);      // "mesh": a named primitive's stored Mesh fields
+Json GenerateVertexResource(const GeneratorParameters& parameters); // "vertexResource": the quads a pool mesh is filled from
 Json GenerateMuscleClip(const GeneratorParameters& parameters); // "muscleclip": an Animator clip's stored fields from keyed curves
 Json GenerateAvatar(const GeneratorParameters& parameters);     // "avatar": an Avatar's stored fields from a bone table
 Json GenerateShaderVariants(const GeneratorParameters& parameters); // "shaderVariants": a shader text with keyword variants

@@ -7,7 +7,7 @@ the panels shrink to the screen's height:
 
 - left, from the top: the pause button, the goal slots, the score with its target, the moves
   (or the time), and along the left edge the score bar standing upright with its star marks;
-- right: the gift at the top and the boosters from the bottom up.
+- right: the gift (with its progress strip) at the top and the boosters from the bottom up.
 
 Groups that carry screen anchors hold the HUD's world-placed parts, so that a group moves its
 parts together; a group stands where its parts' reference point lies in portrait, and its
@@ -173,8 +173,24 @@ def main():
         for part, z in (("Badge", -0.101), ("Count", -0.12)):
             s.set_anchor("Booster %d %s" % (k, part), block("landscape", 4, vec(1.0, 0.0, z), -32, y + 28))
     gift = (0.380282, -0.662324)
-    s.group("Gift Holder", None, ["Gift"], gift)
+    # The gift's progress strip stands with the gift, in landscape too: each reward kind's row
+    # of five lights has its first three (one more lit than the rewards collected) as gold
+    # stars in a row under the gift, and its fifth (lit alone once the gift is full) as a glow
+    # behind the gift; the fourth is never lit.
+    lights = ["Progress Light %d" % i for i in range(15)]
+    s.group("Gift Holder", None, ["Gift"] + lights, gift)
     s.set_anchor("Gift Holder", group_anchor(gift, -60, 80))
+    # (The holder stands at x = 0, the gift at its own x in it.)
+    pixel = UNIT / 1136
+    for i, light in enumerate(lights):
+        k = i % 5
+        t = s.transform(light)
+        if k < 3:
+            t["m_LocalPosition"] = vec(round(gift[0] + (k - 1) * 26 * pixel, 6), round(-46 * pixel, 6), -0.1)
+            s.by[light + "/MeshFilter"]["fields"]["m_Mesh"] = "hud.assets:@HUD Mesh star_mark"
+        else:
+            t["m_LocalPosition"] = vec(gift[0], 0.0, -0.095)
+            s.by[light + "/MeshFilter"]["fields"]["m_Mesh"] = "hud.assets:@HUD Mesh highlight"
 
     # The board's ground stands behind the board, which lies right of the middle in landscape.
     s.set_anchor("Background", dict(block("portrait", 4, vec(0.5, 0.5, 0.5)), **block("landscape", 4, vec(0.5, 0.5, 0.5), 63, 0)))

@@ -339,17 +339,6 @@ COINS_BUTTON_DEPTH = -0.9
 COINS_COUNTER_DEPTH = -0.901
 
 
-# The plates behind the map's counters: their height in pixels of the phone layout from the
-# screen's top (the front page's top edge stands 190 below it), width and middles (the
-# counters' own, reaching a 640-pixel screen's side edges), colour (the map's dark ground) and
-# depth (in front of the pages, behind the counters and the dimmed backdrop).
-HUD_BAND_HEIGHT = 190
-COUNTER_PLATE_WIDTH = 260
-COUNTER_PLATE_X = 190
-HUD_BAND_COLOUR = (0.09, 0.13, 0.11, 1.0)
-HUD_BAND_DEPTH = -0.3
-
-
 # The screens each menu scene is laid out for (portrait): phones, and the large screens.
 PHONE_SCREEN = (640, 1136)
 LARGE_SCREEN = (1536, 2048)
@@ -406,19 +395,7 @@ def map_hud(m):
     s.add(bottom, parent=hud, position=vec(0, px(-480), 0), components=[(114, "script:ScreenAnchor", {
         "portraitAnchor": 4, "portraitPosition": vec(0.5, 0.5 - 480 / 1136.0, -0.35),
         "landscapeAnchor": 4, "landscapePosition": vec(0.5, 0.0, -0.35), "landscapeOffsetY": -480 + 568})])
-    # In portrait a plate behind the coins and one behind the lives cover the screen's top
-    # corners down to the front page, so that the counters and their captions stand on a plain
-    # ground and not over the back pages of the map's stack (the middle stays open for the
-    # gate at the end of the front page's road); in landscape (counters in the corners beside
-    # the map) they stand off the screen.
-    for side, x in (("Coins", -COUNTER_PLATE_X), ("Lives", COUNTER_PLATE_X)):
-        plate = "%s/%s Plate" % (hud, side)
-        anchor = viewport_anchored(x, 568 - HUD_BAND_HEIGHT / 2.0, HUD_BAND_DEPTH)
-        anchor[2]["landscapePosition"] = vec(0.5, 4.0, HUD_BAND_DEPTH)
-        s.add(plate, parent=hud, scale=vec(px(COUNTER_PLATE_WIDTH), px(HUD_BAND_HEIGHT), 1), components=[
-            (33, "MeshFilter", {"m_Mesh": QUAD}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [PANEL_MATERIAL]}),
-            (114, "script:PanelMesh", {"baseColor": colour(HUD_BAND_COLOUR), "indicesA": [0, 1, 2, 3], "colorA": colour(HUD_BAND_COLOUR),
-                                       "colorB": colour(WHITE)}), anchor])
+    # The counters and their captions stand on the front page of the map, which fills the screen.
     captions = []
 
     def caption(name, x, y, parent=hud):
@@ -467,7 +444,7 @@ def map_hud(m):
     # 640-pixel screen's edges.
     for key, label, name, x in (("nextEpisodeButton", "nextRangeLabel", "Next", SIDE_X), ("previousEpisodeButton", "previousRangeLabel", "Back", -SIDE_X)):
         r[key] = m.image("%s/%s Episode" % (hud, name), "btn_blue", bottom, x, 100)
-        r[label] = m.label("%s/%s Range" % (hud, name), "...", bottom, x, 150, size=0.6)
+        r[label] = m.label("%s/%s Range" % (hud, name), "", bottom, x, 150, size=0.6)
         caption("%s/%s Caption" % (hud, name), x, 100, bottom)
     r["mapOptionsButton"] = m.image(MAP_ROOT + "/Options Corner", "btn_blue", bottom, SIDE_X, -20)
     # Captions in the order the controller fills them: options, coins, lives, play, next, back.
@@ -852,13 +829,8 @@ def main():
             (33, "MeshFilter", {"m_Mesh": "hud.assets:@HUD Mesh tick"}), (23, "MeshRenderer", {"m_Enabled": True, "m_Materials": [HUD_MATERIAL]})])
         m.label(b + " Label", name, p, -20, y, size=0.8)
 
-    # Screen 19: information page.
-    p = "Information Page"
-    m.panel(p, 560, 820, pop=False)
-    r["screen19Object"] = "@" + p
-    r["screen19Label"] = m.label(p + "/Title", "", p, 0, 350, large=True, col=GOLD)
-    r["screen19Button"] = m.image(p + "/Back", "btn_close", p, 240, 380)
-    m.label(p + "/Version", "Quarn 1.4.0", p, 0, 0, size=0.8)
+    # Screen 19: information page: how to play, or the about text, under the page's title.
+    information_page(m)
 
     # Screen 27: exit question.
     p = "Exit Panel"
@@ -916,6 +888,153 @@ def main():
     write_level_table()
 
 
+# The information page's panels are drawn by the immediate-mode GUI at the game's UI scale about
+# the screen's centre, in GUI pixels: the information panel over 441 x 476 of them from 211 left
+# and 210 above the centre, the text panel over 430 x 300 from 200 left and 210 above. The
+# page's ground holds them, its title and its back button above them, on every screen: the
+# panels come out up to 1.18 times as large as the layout's pixels (at 320 x 480, where the UI
+# scale follows the width and the layout the height).
+INFO_PAGE = (560, 680, 5)
+# The panels' own font: its glyphs at their sizes fill a texture of their own, so that the
+# menus' texts keep theirs as they were.
+INFO_FONT = "scenes.assets:@Information Font"
+INFO_TEXT_SIZE = 18
+INFO_TITLE_SIZE = 26
+# The information panel's layout in GUI pixels, as the immediate-mode GUI lays it out with the
+# styles below: the title's box, the height of a line of the text, and the width the pictures
+# are centred in (the scroll view's width less its scroll bar).
+INFO_TITLE_HEIGHT = 44
+INFO_LINE_HEIGHT = 21
+INFO_CONTENT_WIDTH = 422
+INFO_VIEW_HEIGHT = 476
+# The drawn entries of the information text (InfoScrollPanel.Lines), in order, each with its
+# picture (Data/Art/Help/<name>.svg): "H" a heading, "U" the upper-cased heading, "P" a line
+# without a picture. Every line entry fills two lines of the text; a drawn one leaves three
+# empty lines of room under it, the picture standing in their middle.
+INFO_ENTRIES = ["H", "swipe", "match", "H", "line-clearer", "area-bomb", "colour-bomb", "P", "two-lines", "line-and-bomb", "P",
+                "bomb-and-line", "two-colour-bombs", "U", "score", "P", "floor", "goal-pieces", "specials-goal", "H", "boosters", "P",
+                "gift", "lives"]
+PICTURE_LINES = 3
+
+
+def info_text_lines():
+    """The information text with every entry standing for its lines (two for a line entry), as
+    the panel assembles it, and the first empty line under each drawn entry."""
+    text = "Version\n" + "\n" + "Goals:\n" + "X\nX\n\n" + "X\nX\n\n" + "X\nX\n"
+    gaps = []
+    for e in INFO_ENTRIES:
+        if e == "H":
+            text += "\nHeading:\n"
+        elif e == "U":
+            text += "HEADING:\n"
+        elif e == "P":
+            text += "X\nX\n\n"
+        else:
+            text += "X\nX\n"
+            gaps.append((e, text.count("\n")))
+            text += "\n" * PICTURE_LINES
+    text += "\n"
+    return text, gaps
+
+
+def svg_size(name):
+    with open(os.path.join(app.ROOT, "Data", "Art", "Help", name + ".svg")) as f:
+        head = f.read(300)
+    w = float(head.split('width="', 1)[1].split('"', 1)[0])
+    h = float(head.split('height="', 1)[1].split('"', 1)[0])
+    return int(w), int(h)
+
+
+def info_styles():
+    """The information page's text style (read as rich text for its headings' colour) and its
+    title's style."""
+    text = {"m_Name": "info text", "m_Normal": {"m_TextColor": colour((1, 1, 1, 1))}, "m_Padding": {"m_Left": 8, "m_Right": 4, "m_Top": 0, "m_Bottom": 0},
+            "m_Font": INFO_FONT, "m_FontSize": INFO_TEXT_SIZE, "m_Alignment": 0, "m_WordWrap": True, "m_RichText": True}
+    title = {"m_Name": "info title", "m_Normal": {"m_TextColor": colour(GOLD)}, "m_Padding": {"m_Left": 0, "m_Right": 0, "m_Top": 4, "m_Bottom": 10},
+             "m_Font": INFO_FONT, "m_FontSize": INFO_TITLE_SIZE, "m_Alignment": 1}
+    return text, title
+
+
+def info_panel_fields():
+    """The information panel's fields: its pictures, each on the empty lines under its entry,
+    its styles and the scroll offset that just brings the text's end into view."""
+    text, title = info_styles()
+    body, gaps = info_text_lines()
+    pictures, positions = [], []
+    for name, line in gaps:
+        pw, ph = svg_size(name)
+        pictures.append("scenes.assets:@Help Picture " + name)
+        positions.append({"x": (INFO_CONTENT_WIDTH - pw) // 2,
+                          "y": INFO_TITLE_HEIGHT + line * INFO_LINE_HEIGHT + (PICTURE_LINES * INFO_LINE_HEIGHT - ph) // 2})
+    # The title, the text's lines and the empty box under them.
+    content = INFO_TITLE_HEIGHT + (body.count("\n") + 1) * INFO_LINE_HEIGHT + INFO_LINE_HEIGHT
+    fields = {"pictures": pictures, "boxStyle": text, "titleStyle": title, "picturePositions": positions,
+              "maxScroll": float(content - INFO_VIEW_HEIGHT)}
+    return fields, [n for n, _ in gaps]
+
+
+def information_page(m):
+    s, r = m.s, m.refs
+    p = "Information Page"
+    w, h, y = INFO_PAGE
+    m.panel(p, w, h, y=y, pop=False)
+    top = y + h / 2
+    r["screen19Object"] = "@" + p
+    r["screen19Label"] = m.label(p + "/Title", "", p, 0, top - 45 - y, large=True, col=GOLD)
+    r["screen19Button"] = m.image(p + "/Back", "btn_close", p, 240, top - 33 - y)
+    fields, names = info_panel_fields()
+    s.add(p + "/Help", parent=p, position=vec(0, 0, 0), components=[(114, "script:InfoScrollPanel", fields)])
+    r["infoHelp"] = "@%s/Help" % p
+    # The about text stands centred in its box.
+    about = dict(info_styles()[0], m_Alignment=1)
+    s.add(p + "/About", parent=p, position=vec(0, 0, 0), active=False, components=[(114, "script:TextGuiPanel", {"boxStyle": about})])
+    r["infoAbout"] = "@%s/About" % p
+    r["aboutVersion"] = m.label(p + "/About/Version", "", p + "/About", 0, -160 - y, size=0.8)
+    write_help_pictures(names)
+
+
+INFO_FONT_ASSETS = [
+    {"class": "Texture2D", "name": "Information Font Texture",
+     "fields": {"m_Name": "Information Font Texture", "m_Width": 1, "m_Height": 1, "m_CompleteImageSize": 4, "m_TextureFormat": 4, "m_ImageCount": 1,
+                "m_TextureDimension": 2, "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
+                "image data": {"$generate": "bands", "width": 1, "height": 1, "bands": [{"weight": 1, "colour": [0, 0, 0, 0]}]}}},
+    {"class": "Material", "name": "Information Font Material",
+     "fields": {"m_Name": "Information Font Material", "m_Shader": "quarn default resources:@GUI/Text Shader", "m_CustomRenderQueue": -1,
+                "m_SavedProperties": {"m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": "@Information Font Texture", "m_Scale": {"x": 1, "y": 1},
+                                                                                            "m_Offset": {"x": 0, "y": 0}}}],
+                                      "m_Floats": [], "m_Colors": [{"first": {"name": "_Color"}, "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}},
+    {"class": "Font", "name": "Information Font",
+     "fields": {"m_Name": "Information Font", "m_AsciiStartOffset": 0, "m_Kerning": 1, "m_LineSpacing": 19, "m_CharacterSpacing": 1, "m_CharacterPadding": 0,
+                "m_ConvertCase": -2, "m_DefaultMaterial": "@Information Font Material", "m_CharacterRects": [], "m_Texture": "@Information Font Texture",
+                "m_KerningValues": [], "m_PixelScale": 1, "m_FontData": {"$generate": "builtFile", "path": "Fonts/DejaVuSans.ttf"}, "m_FontSize": 16,
+                "m_Ascent": 15, "m_DefaultStyle": 0, "m_FontNames": ["DejaVu Sans"], "m_FallbackFonts": [], "m_FontRenderingMode": 0}},
+]
+
+
+def write_help_pictures(names):
+    """The information page's pictures, one texture each in the scenes' asset file, drawn from
+    their art sources at the size they stand at, and the panels' font."""
+    path = os.path.join(app.ROOT, "Data", "Bundle", "scenes.assets.json")
+    with open(path) as f:
+        lines = f.read().split("\n")
+    lines = [l for l in lines if '"name": "Help Picture ' not in l and '"name": "Information Font' not in l]
+    # After the level table's line, which comes first.
+    at = lines.index('  "objects": [') + 1
+    if '"name": "Menu Level Table"' in lines[at]:
+        at += 1
+    for asset in reversed(INFO_FONT_ASSETS):
+        lines.insert(at, "    " + json.dumps(asset) + ",")
+    for name in reversed(names):
+        w, h = svg_size(name)
+        fields = {"m_Name": "Help Picture " + name, "m_IsReadable": False, "m_Width": w, "m_Height": h, "m_CompleteImageSize": 4 * w * h,
+                  "m_TextureFormat": 4, "m_ImageCount": 1, "m_TextureDimension": 2,
+                  "m_TextureSettings": {"m_FilterMode": 1, "m_Aniso": 1, "m_MipBias": 0, "m_WrapMode": 1},
+                  "image data": {"$generate": "atlasImage", "width": w, "height": h, "padding": 0,
+                                 "images": [{"name": name, "svg": "Help/%s.svg" % name, "width": w, "height": h, "x": 0, "y": 0}]}}
+        lines.insert(at, '    {"class": "Texture2D", "name": "Help Picture %s", "fields": %s},' % (name, json.dumps(fields)))
+    app.emit(path, "\n".join(lines))
+
+
 def write_scene(name, menu_objects, fields):
     """A menu scene: the menus' objects and controller with the map's objects (names starting
     with "Map ", written by the map's content) kept as they are."""
@@ -968,23 +1087,13 @@ GAME_MUSIC_ON = True
 
 
 def information():
-    """The test bundle's "Information" scene: the information panel over a camera (with the
-    empty component beside it) and the text panel, off until a test turns it on."""
+    """The test bundle's "Information" scene: the game's information panel over a camera (with
+    the empty component beside it) and the text panel, off until a test turns it on."""
     s = Scene()
     app.camera(s, "Information Camera", [0.08, 0.1, 0.2])
-    font = "text.assets:@DejaVu Sans Dynamic"
-    box = {"m_Name": "box", "m_Normal": {"m_Background": "text.assets:@GUI Button", "m_TextColor": colour(WHITE)},
-           "m_Border": {"m_Left": 2, "m_Right": 2, "m_Top": 2, "m_Bottom": 2}, "m_Padding": {"m_Left": 8, "m_Right": 8, "m_Top": 6, "m_Bottom": 6},
-           "m_Font": font, "m_FontSize": 16, "m_Alignment": 0, "m_WordWrap": True}
-    title = {"m_Name": "title", "m_Normal": {"m_Background": "text.assets:@GUI Button Active", "m_TextColor": colour(GOLD)},
-             "m_Border": {"m_Left": 2, "m_Right": 2, "m_Top": 2, "m_Bottom": 2}, "m_Padding": {"m_Left": 8, "m_Right": 8, "m_Top": 8, "m_Bottom": 8},
-             "m_Font": font, "m_FontSize": 24, "m_Alignment": 4}
-    pictures = ["scenes.assets:@Intro Backdrop", "scenes.assets:@Menu Backdrop", "text.assets:@GUI Toggle On", "text.assets:@GUI Button Hover"] * 4
-    positions = [{"x": 20 + 100 * (i % 4), "y": 900 + 120 * (i // 4)} for i in range(16)]
-    s.add("Information", components=[
-        (114, "script:InfoScrollPanel", {"pictures": pictures, "boxStyle": box, "titleStyle": title, "picturePositions": positions}),
-        (114, "script:EmptyBehaviourB", {})])
-    s.add("Text Panel", active=False, components=[(114, "script:TextGuiPanel", {"boxStyle": box})])
+    fields, _ = info_panel_fields()
+    s.add("Information", components=[(114, "script:InfoScrollPanel", fields), (114, "script:EmptyBehaviourB", {})])
+    s.add("Text Panel", active=False, components=[(114, "script:TextGuiPanel", {"boxStyle": info_styles()[0]})])
     s.children()
     path = os.path.join(app.ROOT, "Data", "TestBundle", "Scenes", "Information.json")
     app.emit(path, '{\n  "objects": [\n' + ",\n".join("    " + json.dumps(o) for o in s.objects) + "\n  ]\n}\n")

@@ -34,6 +34,16 @@ public partial class GameAppController
         return hub != null && hub.ForNetwork03(SocialType.Primary);
     }
 
+    // Whether network 1 can be reached at all: it is logged in, or it could log in. The
+    // machine's stand-in social network without a script can do neither, and then the game
+    // offers no connect button that works.
+    public bool IsSocialAvailable()
+    {
+        SocialHub hub = SocialHub.Instance;
+        SocialNetworkSecond network = hub != null ? hub.Network(SocialType.Primary) : null;
+        return network != null && (network.IsLoggedIn() || network.CanLogIn());
+    }
+
     public bool GetSocialUserId()
     {
         SocialHub hub = SocialHub.Instance;

@@ -21,6 +21,9 @@ public partial class GameHud
     // HUD's other delayed calls (a new start of the level, the editor) leaves the gift usable.
     public const float GiftRollDelay = 3.0f;
     float giftRollTime;
+    // The gift is drawn at this alpha while it is not ready to give (fewer than three rewards
+    // collected, or given a moment ago), and whole once it is.
+    public const float GiftWaitingAlpha = 0.45f;
     public const string DebugWinCaption = "DEBUG";
     public const string DebugWinCaption2 = "WIN";
     public const string DebugNearlyOutCaption = "DEBUG";
@@ -225,6 +228,7 @@ public partial class GameHud
                 if (tween != null)
                     tween.enabled = false;
                 giftButton.transform.localScale = Vector3.one;
+                ShowGiftReady(false);
                 Invoke(GiftStepA, GiftRollDelay);
             }
         }
@@ -312,6 +316,14 @@ public partial class GameHud
                 tween.Play();
             }
         }
+        ShowGiftReady(c >= 3);
+    }
+
+    // The gift's look says whether a tap on it gives anything.
+    void ShowGiftReady(bool ready)
+    {
+        if (giftButton != null)
+            ScreenUtil.SetMeshAlpha(giftButton.transform, ready ? 1.0f : GiftWaitingAlpha);
     }
 
     void EnableGiftEffect()
@@ -335,11 +347,22 @@ public partial class GameHud
         Invoke(GiftStepB, 0.06f);
     }
 
+    // Run just after ShowGiftA, once the next reward has been rolled: its strip starts again
+    // from nothing. Lighting the strip's full light and pulsing the gift here would show a gift
+    // ready to tap while a tap gives nothing, so a gift that is not ready shows its strip as
+    // RefreshProgressStrip does, dimmed and still; only a ready one lights the full light and
+    // pulses again.
     public void ShowGiftB()
     {
+        if (GameState.rewardProgress < 3)
+        {
+            RefreshProgressStrip();
+            return;
+        }
         ClearProgressStrip();
         SetLight(5 * GameState.rewardKind + 4, true);
         EnableGiftEffect();
+        ShowGiftReady(true);
         ScaleTween tween = giftButton != null ? giftButton.GetComponent<ScaleTween>() : null;
         if (tween != null)
         {

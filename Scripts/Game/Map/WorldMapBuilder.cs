@@ -350,10 +350,8 @@ public class WorldMapBuilder : GameBehaviour
                     continue;
                 int screen = ReleaseScreen(node);
                 if (screen > 0)
-                {
                     ShowScreen(screen);
-                    handled = true;
-                }
+                handled = true;
             }
             foreach (MapLevelNode node in nodes)
                 if (node != null)
@@ -373,17 +371,18 @@ public class WorldMapBuilder : GameBehaviour
     }
 
     // What a release on a node opens: the gate screen on the first level behind the episode
-    // gate, the level-start screen on an open level (which the node selects), and nothing on
-    // a node above the level reached, whose selection is refused (the level-start screen would
-    // otherwise show the level chosen before).
+    // gate, and the level-start screen on an open level, which the node selects. A node above
+    // the level reached takes its selection too, which gives its click sound and refuses; then
+    // no screen opens (0), where the page would still ask for the level start: that screen
+    // would show the level chosen before, as the refused node does not become the level to
+    // play. A tap on a locked level clicks and does nothing more; the release counts as handled
+    // all the same.
     public static int ReleaseScreen(MapLevelNode node)
     {
         int level = node.levelNumber;
         if (level == GameState.unlockedLevel + 1 && level <= GameState.level)
             return GateScreen;
-        if (level <= GameState.level && node.Select())
-            return LevelStartScreen;
-        return 0;
+        return node.Select() ? LevelStartScreen : 0;
     }
 
     void ShowScreen(int id)

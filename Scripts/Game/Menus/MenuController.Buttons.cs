@@ -203,6 +203,24 @@ public partial class MenuController
         label.Refresh(true);
     }
 
+    // A button shown usable (alpha 1) or not (UnusableAlpha), with its caption, a text mesh or
+    // a bitmap label.
+    static void ShowUsable(Renderer button, Component caption, bool usable)
+    {
+        float alpha = usable ? 1.0f : UnusableAlpha;
+        if (button != null)
+            ScreenUtil.SetMeshAlphaRecursive(button.transform, alpha);
+        TextMesh mesh = caption as TextMesh;
+        if (mesh != null)
+            mesh.color = new Color(mesh.color.r, mesh.color.g, mesh.color.b, alpha);
+        BitmapText label = caption as BitmapText;
+        if (label != null && label.color.a != alpha)
+        {
+            label.color = new Color(label.color.r, label.color.g, label.color.b, alpha);
+            label.Refresh(true);
+        }
+    }
+
     static string Number(int n) { return n.ToString(System.Globalization.CultureInfo.InvariantCulture); }
 
     // The three plain panels: activated a moment after their screen shows, deactivated a

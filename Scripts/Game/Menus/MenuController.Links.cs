@@ -20,8 +20,32 @@ public partial class MenuController
             OpenUrlRoutine.OpenIfUsable(address);
     }
 
-    // The information page (screen 19), as a step run by name.
-    public void ShowInformation() { ShowScreen(19); }
+    // The information page (screen 19) with how to play, as a step run by name. Opened from
+    // the title it dims what stands behind it, as the options it returns to do.
+    public void ShowInformation()
+    {
+        SetActive(infoHelp, true);
+        SetActive(infoAbout, false);
+        ShowScreen(19);
+        if (currentScreen == 19)
+            FadeBackdrop(true);
+    }
+
+    // The information page with the about text in place of how to play, titled by the title
+    // screen's About caption, as a step run by name.
+    public void ShowAbout()
+    {
+        SetActive(infoHelp, false);
+        SetActive(infoAbout, true);
+        ShowScreen(19);
+        if (currentScreen != 19)
+            return;
+        FadeBackdrop(true);
+        SetLabel(screen19Label, TextTable.Get(TextKeys.TitleAbout), 1.0f, 1.0f);
+        SetLabel(aboutVersion, AboutVersionLead + GameState.versionText, aboutVersion != null ? aboutVersion.size : 1.0f, 1.0f);
+    }
+
+    public const string AboutVersionLead = "Quarn ";
 
     public void OpenLinkC() { OpenUrlRoutine.OpenIfUsable(ProgramSettings.Current.linkC); }
 

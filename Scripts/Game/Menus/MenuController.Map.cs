@@ -10,7 +10,9 @@ public partial class MenuController
 {
     public const string RangeSeparator = " - ";
     public const string RangeSeparatorLong = "-";
-    public const string RangePlaceholder = "...";
+    // The range label of an arrow that leads nowhere (the first page's back arrow, the last
+    // page's next arrow) stays empty: its dimmed arrow says enough.
+    public const string RangePlaceholder = "";
     public const string MapRefreshStep = "ShowRequestedEpisode";
     public const string SocialOfferStep = "OpenSocialOffer";
     public const string StoreBaseAndroid = "market://details?id=";

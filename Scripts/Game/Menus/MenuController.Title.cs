@@ -15,10 +15,15 @@ public partial class MenuController
     public const float PlainScreenStepDelay = 0.25f;
     public const string NewPlayerPlayStep = "EnterMap";
     public const string PlayStep = "ReloadMenuScene";
-    // Title buttons 3 and 4: the information page, and the side scene with its settings panel.
+    // Title buttons 3 and 4 lead where their captions say, Help to the information page's how
+    // to play and About to its about text; the overlay's fourth button ("Home") leaves the plain
+    // screen for the title screen of the menus.
     public const string TitleLinkStep3 = "ShowInformation";
-    public const string TitleLinkStep4 = "LoadSideScene";
-    public const string PlainScreenStep = "LoadSideScene";
+    public const string TitleLinkStep4 = "ShowAbout";
+    public const string PlainScreenStep = "GoToTitle";
+    // A connect button with no social network to connect to is shown at this alpha and takes
+    // no press.
+    public const float UnusableAlpha = 0.5f;
     public const string RestoreStep = "RestorePurchases";
     public const string QuitStep = "Quit";
 
@@ -54,6 +59,11 @@ public partial class MenuController
     public GameObject screen19Object;
     public BitmapText screen19Label;
     public Renderer screen19Button;
+    // The page's two contents, one shown at a time: how to play (the information panel) and the
+    // about text (the text panel) with the game's name and version under it.
+    public GameObject infoHelp;
+    public GameObject infoAbout;
+    public BitmapText aboutVersion;
 
     // ---- screen 27
     public GameObject screen27Panel;
@@ -94,6 +104,15 @@ public partial class MenuController
         ShowLinks(false);
         ShowCodeScreen(false);
         TextMeshFitter.SetLabelTexts(titleLabels, titleCaptionKeys);
+        ShowUsable(titleButton5, titleLabels != null && titleLabels.Length > 4 ? titleLabels[4] : null, SocialAvailable());
+    }
+
+    // Whether the connect buttons lead anywhere: the application controller exists and its
+    // social network can log in (or is logged in). Without one a tap could only fail.
+    protected virtual bool SocialAvailable()
+    {
+        GameAppController app = GameAppController.Instance;
+        return app != null && app.IsSocialAvailable();
     }
 
     void TitleInput()
@@ -101,7 +120,7 @@ public partial class MenuController
         if (EscapePressed())
             ShowScreen(27);
         if (PointerWentDown())
-            foreach (Renderer b in new Renderer[] { titleButton1, titleButton2, titleButton3, titleButton4, titleButton5 })
+            foreach (Renderer b in new Renderer[] { titleButton1, titleButton2, titleButton3, titleButton4, SocialAvailable() ? titleButton5 : null })
                 TryPressButton(b, 0);
         if (!PointerWentUp())
             return;
@@ -119,7 +138,7 @@ public partial class MenuController
             Invoke(TitleLinkStep3, TitleLinkDelay);
         else if (TryReleaseButton(titleButton4, 0, true))
             Invoke(TitleLinkStep4, TitleLinkDelay);
-        else if (TryReleaseButton(titleButton5, 0, true))
+        else if (SocialAvailable() && TryReleaseButton(titleButton5, 0, true))
             ConnectSocial();
         else
             handled = false;
@@ -150,6 +169,7 @@ public partial class MenuController
         GameAppController app = GameAppController.Instance;
         SetText(screen16Ref1, TextTable.Get(TextKeys.OptionsRestore));
         SetText(screen16Ref2, TextTable.Get(app == null || !app.IsSocialConnected() ? TextKeys.OptionsConnect : TextKeys.OptionsDisconnect));
+        ShowUsable(screen16Button3, screen16Ref2, SocialAvailable());
         SetText(screen16Ref3, TextTable.Get(TextKeys.OptionsGiftCode));
         SetText(screen16Ref4, TextTable.Get(TextKeys.OptionsLinks));
         SetLabel(screen16Label, TextTable.Get(TextKeys.OptionsTitle).ToUpperInvariant(), 1.0f, 1.0f);
@@ -204,7 +224,8 @@ public partial class MenuController
         int pressable = GameState.autoLanguage ? 9 : 8;
         if (PointerWentDown())
             for (int i = 0; i < pressable; i++)
-                TryPressButton(buttons[i], 0);
+                if (i != 2 || SocialAvailable())
+                    TryPressButton(buttons[i], 0);
         if (!PointerWentUp())
             return;
         bool handled = false;
@@ -220,7 +241,7 @@ public partial class MenuController
             SetActive(screen16Panel, false);
             Invoke(RestoreStep, RestoreDelay);
         }
-        else if (TryReleaseButton(screen16Button3, 0, true))
+        else if (SocialAvailable() && TryReleaseButton(screen16Button3, 0, true))
         {
             GameAppController app = GameAppController.Instance;
             if (app != null)
@@ -249,7 +270,7 @@ public partial class MenuController
         else if (TryReleaseButton(screen16Button7, 0, true))
             ToggleSound(true);
         else if (TryReleaseButton(screen16Button8, 0, true))
-            ShowScreen(19);
+            ShowInformation();
         else if (TryReleaseButton(screen16Button9, 0, true))
             ShowScreen(18);
         EndRelease(handled, false);
@@ -523,6 +544,7 @@ public partial class MenuController
             SetText(socialOfferRef3, TextTable.Get(TextKeys.SocialOfferReward));
             FadeBackdrop(true);
             GameState.AdvanceSocialOffer();
+            ShowUsable(socialOfferButton2, null, SocialAvailable());
             PopPanelIn(socialOfferPanel, false);
         }
         else
@@ -536,13 +558,14 @@ public partial class MenuController
         if (PointerWentDown())
         {
             TryPressButton(socialOfferButton1, 0);
-            TryPressButton(socialOfferButton2, 0);
+            if (SocialAvailable())
+                TryPressButton(socialOfferButton2, 0);
         }
         if (!PointerWentUp())
             return;
         if (TryReleaseButton(socialOfferButton1, 0, true))
             ShowScreen(TitleScreenId);
-        else if (TryReleaseButton(socialOfferButton2, 0, true))
+        else if (SocialAvailable() && TryReleaseButton(socialOfferButton2, 0, true))
         {
             ConnectSocial();
             ShowScreen(TitleScreenId);

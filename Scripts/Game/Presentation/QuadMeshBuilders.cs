@@ -4,8 +4,9 @@ using QuarnEngine;
 
 // Builds flat quad meshes at run time. ResourceMeshLoader keeps a pool mesh of `quadCount`
 // quads and fills it from a little-endian vertex resource (int32 0, int32 n, n × five float32
-// x y z u v, authored for a 1136-pixel screen) scaled to the screen. A resource whose count
-// names more records than it holds is refused with a warning and the mesh kept as it was.
+// x y z u v, authored for a 1136-pixel screen), which stands in the world as authored (see
+// Apply). A resource whose count names more records than it holds is refused with a warning and
+// the mesh kept as it was.
 public class ResourceMeshLoader : MonoBehaviour
 {
     public const string dumpExtension = ".bytes";
@@ -59,9 +60,16 @@ public class ResourceMeshLoader : MonoBehaviour
         meshFilter.mesh = mesh;
     }
 
+    // A vertex resource is authored in the world units of a screen whose longer side has 1136
+    // pixels, and the loader would scale it by 1136 over the screen's longer side, keeping its
+    // pixels. This game's cameras show the same world on every screen (the map's pages keep the
+    // phone layout's share of it), so that factor would shrink or grow a page's picture against
+    // its page: the resource stands as authored, at the factor 1.
+    public const float ScreenFactor = 1.0f;
+
     public void Apply(string name)
     {
-        float f = 1136.0f / Mathf.Max(Screen.width, Screen.height);
+        float f = ScreenFactor;
         if (string.IsNullOrEmpty(name))
             name = resourceName;
         resourceName = name;

@@ -26,6 +26,9 @@ public class SocialNetworkSecond : GameBehaviour
 
     public virtual bool IsLoggedIn() { return false; }
 
+    // Whether a log-in could succeed: this base knows no network.
+    public virtual bool CanLogIn() { return false; }
+
     public virtual void Login(Action<SocialType> onLoggedIn, Action<SocialType, string> onFailed)
     {
         if (onFailed != null)
@@ -96,6 +99,8 @@ public class SocialNetworkPrimary : SocialNetworkSecond
     }
 
     public override bool IsLoggedIn() { return SocialSdkSettings.Implementation.IsLoggedIn && me != null; }
+
+    public override bool CanLogIn() { return SocialSdkSettings.Implementation.IsAvailable; }
 
     public override void Login(Action<SocialType> onLoggedIn, Action<SocialType, string> onFailed)
     {

@@ -11,41 +11,79 @@ public class InfoScrollPanel : MonoBehaviour
     public const int Left = 211, Top = 210, Width = 441, Height = 476;
     public const int ScrollLeft = 200, LayoutWidth = 438;
     public const string VersionLead = "Version ";
-    public const string HeadingPrefix = "\n";
-    public const string HeadingSuffix = ":\n";
-    public const string LineSuffix = "\n";
+    public const string VersionSuffix = "\n";
+    // Headings stand in gold (the text's style reads rich text).
+    public const string HeadingColour = "<color=#ffe680>";
+    public const string HeadingEnd = ":</color>\n";
+    // The opening: a blank line, then its heading and three entries.
+    public static readonly string[] OpeningKeys = { TextKeys.InfoIntro1, TextKeys.InfoIntro2, TextKeys.InfoIntro3, TextKeys.InfoIntro4 };
+    public static readonly string[] OpeningPieces = { "\n" + HeadingColour, HeadingEnd, "\n\n", "\n\n", "\n" };
+    public const string HeadingPrefix = "\n" + HeadingColour;
+    public const string HeadingSuffix = HeadingEnd;
+    // The upper-cased heading follows a picture's room, which already stands it apart.
+    public const string UpperHeadingPrefix = HeadingColour;
+    // Every line entry fills two lines of the page; one the page draws a picture under leaves
+    // that picture three empty lines of room, any other one empty line.
+    public const int PictureLines = 3;
+    public const string PictureSuffix = "\n\n\n\n";
+    public const string LineSuffix = "\n\n";
+    public const string FinalPiece = "\n";
     public const string TitleLead = "";
 
-    // The 24 entries after the four of the opening paragraph: (key, prefix, suffix). Four are
-    // headings; three of those share the heading prefix; one heading is the first opening entry
-    // upper-cased (its key is marked by a null prefix) and one plain line repeats an earlier entry.
-    public static readonly string[][] Lines = {
-        new string[] { TextKeys.InfoHeadingPlay, HeadingPrefix, HeadingSuffix },
-        new string[] { TextKeys.InfoLine1, "", LineSuffix },
-        new string[] { TextKeys.InfoLine2, "", LineSuffix },
-        new string[] { TextKeys.InfoLine3, "", LineSuffix },
-        new string[] { TextKeys.InfoLine4, "", LineSuffix },
-        new string[] { TextKeys.InfoLine5, "", LineSuffix },
-        new string[] { TextKeys.InfoHeadingBoosters, HeadingPrefix, HeadingSuffix },
-        new string[] { TextKeys.InfoLine6, "", LineSuffix },
-        new string[] { TextKeys.InfoLine7, "", LineSuffix },
-        new string[] { TextKeys.InfoLine8, "", LineSuffix },
-        new string[] { TextKeys.InfoLine9, "", LineSuffix },
-        new string[] { TextKeys.InfoLine10, "", LineSuffix },
-        new string[] { TextKeys.InfoHeadingEpisodes, HeadingPrefix, HeadingSuffix },
-        new string[] { TextKeys.InfoLine11, "", LineSuffix },
-        new string[] { TextKeys.InfoLine12, "", LineSuffix },
-        new string[] { TextKeys.InfoLine13, "", LineSuffix },
-        new string[] { TextKeys.InfoLine14, "", LineSuffix },
-        new string[] { TextKeys.InfoLine1, "", LineSuffix },
-        new string[] { TextKeys.InfoIntro1, null, HeadingSuffix },
-        new string[] { TextKeys.InfoLine15, "", LineSuffix },
-        new string[] { TextKeys.InfoLine16, "", LineSuffix },
-        new string[] { TextKeys.InfoLine17, "", LineSuffix },
-        new string[] { TextKeys.InfoLine18, "", LineSuffix },
-        new string[] { TextKeys.InfoLine19, "", LineSuffix },
+    // One of the 24 entries after the opening: its key, prefix and suffix; `upper` marks the
+    // heading that is the opening's first entry upper-cased.
+    public struct Entry
+    {
+        public string key, prefix, suffix;
+        public bool upper;
+
+        public bool IsHeading { get { return suffix == HeadingSuffix; } }
+        public bool HasPicture { get { return suffix == PictureSuffix; } }
+
+        public Entry(string key, string prefix, string suffix, bool upper)
+        {
+            this.key = key;
+            this.prefix = prefix;
+            this.suffix = suffix;
+            this.upper = upper;
+        }
+    }
+
+    static Entry Heading(string key) { return new Entry(key, HeadingPrefix, HeadingSuffix, false); }
+
+    static Entry Drawn(string key) { return new Entry(key, "", PictureSuffix, false); }
+
+    static Entry Plain(string key) { return new Entry(key, "", LineSuffix, false); }
+
+    // How to play: swipes, special pieces and their combinations, the kinds of goal (with the
+    // opening's line on stars again under the score goal), boosters, the gift and lives. The
+    // pictures stand in the order of the drawn entries.
+    public static readonly Entry[] Lines = {
+        Heading(TextKeys.InfoHeadingSwipes),
+        Drawn(TextKeys.InfoLine1),
+        Drawn(TextKeys.InfoLine2),
+        Heading(TextKeys.InfoHeadingSpecials),
+        Drawn(TextKeys.InfoLine3),
+        Drawn(TextKeys.InfoLine4),
+        Drawn(TextKeys.InfoLine5),
+        Plain(TextKeys.InfoLine6),
+        Drawn(TextKeys.InfoLine7),
+        Drawn(TextKeys.InfoLine8),
+        Plain(TextKeys.InfoLine9),
+        Drawn(TextKeys.InfoLine10),
+        Drawn(TextKeys.InfoLine11),
+        new Entry(TextKeys.InfoIntro1, UpperHeadingPrefix, HeadingSuffix, true),
+        Drawn(TextKeys.InfoLine12),
+        Plain(TextKeys.InfoIntro4),
+        Drawn(TextKeys.InfoLine13),
+        Drawn(TextKeys.InfoLine14),
+        Drawn(TextKeys.InfoLine15),
+        Heading(TextKeys.InfoHeadingBoosters),
+        Drawn(TextKeys.InfoLine16),
+        Plain(TextKeys.InfoLine17),
+        Drawn(TextKeys.InfoLine18),
+        Drawn(TextKeys.InfoLine19),
     };
-    public static readonly string[] OpeningKeys = { TextKeys.InfoIntro1, TextKeys.InfoIntro2, TextKeys.InfoIntro3, TextKeys.InfoIntro4 };
 
     public Texture[] pictures = new Texture[16];
     public GUIStyle boxStyle;
@@ -60,29 +98,42 @@ public class InfoScrollPanel : MonoBehaviour
     public float uiScale = 1;
     public bool dragging;
 
+    // The language the text was built in.
+    string builtLanguage;
+
     public void Start() { BuildText(); }
 
-    // The panel shown again starts near the top.
-    public void OnEnable() { ResetScroll(); }
+    // The panel shown again starts near the top. The text is built once, at the start; a panel
+    // shown again after the player chose another language builds it again, so that it reads in
+    // that language as every other screen does from its next showing on.
+    public void OnEnable()
+    {
+        ResetScroll();
+        if (builtLanguage != null && builtLanguage != TextTable.currentLanguage)
+            BuildText();
+    }
 
     public void BuildText()
     {
         uiScale = ScreenUtil.GetUiScale();
+        text = AssembleText();
+        builtLanguage = TextTable.currentLanguage;
+    }
+
+    public static string AssembleText()
+    {
         System.Text.StringBuilder b = new System.Text.StringBuilder();
-        b.Append(VersionLead).Append(GameState.versionText).Append("\n");
-        b.Append("\n");
-        foreach (string key in OpeningKeys)
-            b.Append(TextTable.Get(key)).Append("\n");
-        foreach (string[] line in Lines)
+        b.Append(VersionLead).Append(GameState.versionText).Append(VersionSuffix);
+        b.Append(OpeningPieces[0]);
+        for (int i = 0; i < OpeningKeys.Length; i++)
+            b.Append(TextTable.Get(OpeningKeys[i])).Append(OpeningPieces[i + 1]);
+        foreach (Entry line in Lines)
         {
-            if (line[1] == null)
-                b.Append(HeadingPrefix).Append(TextTable.Get(line[0]).ToUpper());
-            else
-                b.Append(line[1]).Append(TextTable.Get(line[0]));
-            b.Append(line[2]);
+            string entry = TextTable.Get(line.key);
+            b.Append(line.prefix).Append(line.upper ? entry.ToUpper() : entry).Append(line.suffix);
         }
-        b.Append("\n");
-        text = b.ToString();
+        b.Append(FinalPiece);
+        return b.ToString();
     }
 
     public void ResetScroll() { scrollY = ResetOffset; }
@@ -110,7 +161,7 @@ public class InfoScrollPanel : MonoBehaviour
         for (int i = 0; i < pictures.Length && i < picturePositions.Length; i++)
             if (pictures[i] != null)
                 GUI.Box(new Rect(picturePositions[i].x, picturePositions[i].y, pictures[i].width, pictures[i].height), pictures[i], box);
-        GUILayout.Box(TitleLead + TextTable.Get(TextKeys.InfoTitle), titleStyle ?? GUI.skin.box);
+        GUILayout.Box(TitleLead + TextTable.Get(TextKeys.InfoPanelTitle), titleStyle ?? GUI.skin.box);
         GUILayout.Box(text ?? "", box);
         GUILayout.Box(extraText ?? "", box);
         GUILayout.EndScrollView();

@@ -27,7 +27,19 @@ public class TextGuiPanel : MonoBehaviour
 
     public void Awake() { uiScale = ScreenUtil.GetUiScale(); }
 
+    // The language the text was built in.
+    string builtLanguage;
+
     public void Start() { BuildText(); }
+
+    // The text is built once, at the start; a panel shown again after the player chose another
+    // language builds it again, so that it reads in that language as every other screen does
+    // from its next showing on.
+    public void OnEnable()
+    {
+        if (builtLanguage != null && builtLanguage != TextTable.currentLanguage)
+            BuildText();
+    }
 
     public void BuildText()
     {
@@ -39,6 +51,7 @@ public class TextGuiPanel : MonoBehaviour
         }
         b.Append(Pieces[Pieces.Length - 1]);
         text = b.ToString();
+        builtLanguage = TextTable.currentLanguage;
     }
 
     // The vertical movement of the pointer (a seam for tests).

@@ -195,9 +195,10 @@ public static class TextKeys
     public const string InfoIntro2 = "info_intro_2";
     public const string InfoIntro3 = "info_intro_3";
     public const string InfoIntro4 = "info_intro_4";
-    public const string InfoHeadingPlay = "info_heading_play";
+    public const string InfoPanelTitle = "info_panel_title";
+    public const string InfoHeadingSwipes = "info_heading_swipes";
+    public const string InfoHeadingSpecials = "info_heading_specials";
     public const string InfoHeadingBoosters = "info_heading_boosters";
-    public const string InfoHeadingEpisodes = "info_heading_episodes";
     public const string InfoLine1 = "info_line_1";
     public const string InfoLine2 = "info_line_2";
     public const string InfoLine3 = "info_line_3";

@@ -132,7 +132,7 @@ namespace QuarnTests
         const string BadgeName = "Badge";
 
         // The bounds of a bitmap label's drawn glyphs (not its badge's); false when none is drawn.
-        static bool GlyphBounds(BitmapText label, out Bounds bounds)
+        public static bool GlyphBounds(BitmapText label, out Bounds bounds)
         {
             bool any = false;
             Vector3 lo = Vector3.zero, hi = Vector3.zero;

@@ -154,12 +154,12 @@ namespace QuarnTests
         [Test]
         public static void EachSpecialPieceHasOneNameInEveryTextThatNamesIt()
         {
-            string[] lineClearer = { "tutorial_1_1", "tutorial_1_3", "tutorial_6_0", "level_hint_2", "info_line_1", "info_line_2", "tip_1", "tip_12",
+            string[] lineClearer = { "tutorial_1_1", "tutorial_1_3", "tutorial_6_0", "level_hint_2", "info_line_3", "info_line_7", "info_line_8", "info_line_10", "tip_1", "tip_12",
                                      "pre_booster_b_1", "offer_title_pre_booster_2", "offer_text_pre_booster_2", "booster_shop_name_1", "booster_shop_text_1" };
-            string[] colourBomb = { "tutorial_2_0", "tutorial_2_2", "tutorial_4_2", "level_hint_3", "info_line_3", "info_line_4", "tip_2", "tip_11",
+            string[] colourBomb = { "tutorial_2_0", "tutorial_2_2", "tutorial_4_2", "level_hint_3", "info_line_5", "info_line_10", "info_line_11", "tip_2", "tip_11",
                                     "pre_booster_a_1", "offer_title_pre_booster_1", "offer_text_pre_booster_1", "booster_shop_name_3", "booster_shop_text_3" };
             // (The booster shop's line under the area bombs' name says "two bombs" in most languages.)
-            string[] areaBomb = { "tip_3", "tip_10", "pre_booster_c_1", "offer_title_pre_booster_3", "offer_text_pre_booster_3", "booster_shop_name_2" };
+            string[] areaBomb = { "tip_3", "tip_10", "info_line_4", "info_line_8", "info_line_9", "pre_booster_c_1", "offer_title_pre_booster_3", "offer_text_pre_booster_3", "booster_shop_name_2" };
             // language, then the line clearer's, the colour bomb's and the area bomb's name
             string[][] names = {
                 new[] { LanguageCode.English, "line clearer", "colour bomb", "area bomb" },

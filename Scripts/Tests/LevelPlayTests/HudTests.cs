@@ -648,6 +648,7 @@ namespace QuarnTests.LevelPlay
                 yield return tap.Current;
             Assert.IsTrue(board.dropBoosterTarget != null, "the first tap drops a special piece");
             Assert.IsTrue(board.CanAcceptInput(), "the board takes taps while the gift is given");
+            ExpectGift(hud, false, "given, the gift at once");
             board.dropBoosterTarget = null;
             IEnumerator wait = Scene.Until(Time.time + 0.3f, 60);
             while (wait.MoveNext())
@@ -661,6 +662,56 @@ namespace QuarnTests.LevelPlay
                 yield return wait.Current;
             Assert.AreEqual(0, GameState.rewardProgress, "the next reward rolled once the gift was given");
             Assert.IsTrue(GameState.rewardKind != 0, "a new reward kind");
+            // Half a second after the next reward rolled: its strip starts again, and the gift
+            // neither lights its full light nor pulses while a tap on it gives nothing.
+            ExpectGift(hud, false, "the next reward rolled, the gift");
+            ExpectStrip(hud, GameState.rewardKind, 0, "the next reward's strip");
+        }
+
+        // The gift looks ready only while a tap on it gives something: below three rewards it
+        // is dimmed and still, with one light more than the rewards collected in its kind's
+        // row; at three it is whole and pulses, with only its row's full light.
+        [Test]
+        public static IEnumerator TheGiftLooksReadyOnlyWhileATapOnItGivesSomething() { return Scene.Guard(GiftLookSteps()); }
+
+        static IEnumerator GiftLookSteps()
+        {
+            IEnumerator level = Level();
+            while (level.MoveNext())
+                yield return level.Current;
+            GameHud hud = Scene.hud;
+            hud.CloseAllPanels();
+            // (reward kind, rewards collected)
+            int[][] cases = { new[] { 0, 0 }, new[] { 1, 1 }, new[] { 2, 2 }, new[] { 1, 3 }, new[] { 0, 4 } };
+            foreach (int[] c in cases)
+            {
+                GameState.rewardKind = c[0];
+                GameState.rewardProgress = c[1];
+                hud.RefreshProgressStrip();
+                string what = "kind " + c[0] + ", " + c[1] + " collected";
+                ExpectGift(hud, c[1] >= 3, what);
+                ExpectStrip(hud, c[0], c[1], what);
+            }
+            GameState.rewardProgress = 0;
+            hud.RefreshProgressStrip();
+        }
+
+        static void ExpectGift(GameHud hud, bool ready, string what)
+        {
+            Color[] colours = hud.giftButton.GetComponent<MeshFilter>().mesh.colors;
+            Assert.IsTrue(colours.Length > 0, what + ": the gift's colours");
+            Assert.AreNear(ready ? 1.0f : GameHud.GiftWaitingAlpha, colours[0].a, 0.01f, what + (ready ? " drawn whole" : " dimmed"));
+            ScaleTween tween = hud.giftButton.GetComponent<ScaleTween>();
+            Assert.AreEqual(ready, tween.enabled, what + (ready ? " pulses" : " stands still"));
+        }
+
+        static void ExpectStrip(GameHud hud, int kind, int collected, string what)
+        {
+            for (int i = 0; i < hud.progressLights.Length; i++)
+            {
+                bool on = collected >= 3 ? i == 5 * kind + 4 : i >= 5 * kind && i <= 5 * kind + collected;
+                Assert.AreEqual(on, hud.progressLights[i].enabled, what + ": light " + i);
+            }
         }
     }
 }

@@ -78,32 +78,63 @@ namespace QuarnTests.Map
             QuarnEngine.Object.Destroy(waypoint);
         }
 
-        [Test]
-        public static void AReleaseOpensTheGateTheLevelStartOrNothing()
+        // The interface's sound player, its click on one channel.
+        static UiSoundPlayer ClickPlayer()
         {
-            using (new KeptState())
+            GameObject o = new GameObject("UiSoundPlayer");
+            o.AddComponent<AudioSource>();
+            GameObject channel = new GameObject("Channel 0");
+            channel.AddComponent<AudioSource>();
+            channel.AddComponent<ComponentLookupA>();
+            channel.transform.parent = o.transform;
+            UiSoundPlayer player = o.AddComponent<UiSoundPlayer>();
+            PlainRecordE click = new PlainRecordE();
+            click.clip = AudioClip.Create("click", 800, 1, 8000, false, false);
+            click.name = SoundNames.ButtonClick;
+            player.clips.Add(click);
+            return player;
+        }
+
+        [Test]
+        public static IEnumerator AReleaseOpensTheGateTheLevelStartOrNothing()
+        {
+            UiSoundPlayer kept = UiSoundPlayer.instance;
+            UiSoundPlayer.instance = null;
+            UiSoundPlayer sounds = ClickPlayer();
+            yield return null;
+            try
             {
-                GameState.level = 31;
-                GameState.unlockedLevel = 30;
-                // node level; screen opened; the node's level chosen
-                int[][] cases = { new[] { 31, 2, 0 }, new[] { 20, 9, 1 }, new[] { 32, 0, 0 }, new[] { 40, 0, 0 } };
-                foreach (int[] c in cases)
+                using (new KeptState())
                 {
-                    PlaySession.currentLevel = 5;
-                    PlaySession.levelFileName = "before";
-                    MapLevelNode node = Node(c[0]);
-                    node.levelDataName = "level data " + c[0];
-                    int screen = WorldMapBuilder.ReleaseScreen(node);
-                    Assert.AreEqual(c[1], screen, "level " + c[0] + ": screen");
-                    Assert.AreEqual(c[2] == 1 ? c[0] : 5, PlaySession.currentLevel, "level " + c[0] + ": level chosen");
-                    Assert.AreEqual(c[2] == 1 ? "level data " + c[0] : "before", PlaySession.levelFileName, "level " + c[0] + ": level data");
+                    GameState.level = 31;
+                    GameState.unlockedLevel = 30;
+                    // node level; screen opened; the node's level chosen; its click sound given
+                    int[][] cases = { new[] { 31, 2, 0, 0 }, new[] { 20, 9, 1, 1 }, new[] { 32, 0, 0, 1 }, new[] { 40, 0, 0, 1 } };
+                    foreach (int[] c in cases)
+                    {
+                        PlaySession.currentLevel = 5;
+                        PlaySession.levelFileName = "before";
+                        MapLevelNode node = Node(c[0]);
+                        node.levelDataName = "level data " + c[0];
+                        int waiting = sounds.PendingCount;
+                        int screen = WorldMapBuilder.ReleaseScreen(node);
+                        Assert.AreEqual(c[1], screen, "level " + c[0] + ": screen");
+                        Assert.AreEqual(c[2] == 1 ? c[0] : 5, PlaySession.currentLevel, "level " + c[0] + ": level chosen");
+                        Assert.AreEqual(c[2] == 1 ? "level data " + c[0] : "before", PlaySession.levelFileName, "level " + c[0] + ": level data");
+                        Assert.AreEqual(c[3], sounds.PendingCount - waiting, "level " + c[0] + ": the click sound");
+                    }
+                    MapLevelNode current = Node(31);
+                    GameState.unlockedLevel = 45;
+                    Assert.AreEqual(9, WorldMapBuilder.ReleaseScreen(current), "the level reached opens its level start");
+                    Assert.IsTrue(GameState.levelJustWon, "and is marked as the newest level");
+                    Assert.AreEqual(9, WorldMapBuilder.ReleaseScreen(Node(30)), "an older level too");
+                    Assert.IsFalse(GameState.levelJustWon, "which is not the newest");
                 }
-                MapLevelNode current = Node(31);
-                GameState.unlockedLevel = 45;
-                Assert.AreEqual(9, WorldMapBuilder.ReleaseScreen(current), "the level reached opens its level start");
-                Assert.IsTrue(GameState.levelJustWon, "and is marked as the newest level");
-                Assert.AreEqual(9, WorldMapBuilder.ReleaseScreen(Node(30)), "an older level too");
-                Assert.IsFalse(GameState.levelJustWon, "which is not the newest");
+            }
+            finally
+            {
+                UiSoundPlayer.instance = kept;
+                QuarnEngine.Object.Destroy(sounds.gameObject);
             }
         }
 

@@ -7,7 +7,9 @@ namespace QuarnTests.Menus
     // Every button of the title, the options, the map's options overlay, the links, the
     // information and the level start screens, tapped where it stands: each leads to a screen,
     // runs a step or changes a setting. No button is dead: the steps a button schedules by
-    // name are run (those that leave the scene or reach outside it are recorded instead).
+    // name are run (those that leave the scene or reach outside it are recorded instead). The
+    // connect buttons lead to the log-in only while a social network can be reached; without
+    // one they are drawn dimmed and a tap does nothing.
     public class ButtonTableTests
     {
         delegate Renderer Pick(ScriptedMenu m);
@@ -47,6 +49,48 @@ namespace QuarnTests.Menus
             return delegate(ScriptedMenu m) { return opened.Contains(address) ? null : "opened [" + string.Join(", ", opened.ToArray()) + "], expected " + address; };
         }
 
+        static Check NoStep(string step)
+        {
+            return delegate(ScriptedMenu m) { return m.steps.Contains(step) ? "ran " + step : null; };
+        }
+
+        // The information page shows how to play, or the about text under the About title.
+        static readonly Check HowToPlay = delegate(ScriptedMenu m) {
+            return m.infoHelp.activeSelf && !m.infoAbout.activeSelf && m.screen19Label.text == TextTable.Get(TextKeys.InfoTitle) ? null
+                                                                                                                              : "not how to play under the information title";
+        };
+        static readonly Check About = delegate(ScriptedMenu m) {
+            return !m.infoHelp.activeSelf && m.infoAbout.activeSelf && m.screen19Label.text == TextTable.Get(TextKeys.TitleAbout) ? null
+                                                                                                                               : "not the about text under the About title";
+        };
+
+        // A button drawn at the alpha of one that leads nowhere.
+        static Check Unusable(Pick button)
+        {
+            return delegate(ScriptedMenu m) {
+                Color[] colours = button(m).GetComponent<MeshFilter>().mesh.colors;
+                return colours.Length > 0 && Mathf.Abs(colours[0].a - MenuController.UnusableAlpha) < 0.01f ? null
+                    : "drawn as a working button (" + colours.Length + " colours" + (colours.Length > 0 ? ", alpha " + colours[0].a : "") + ")";
+            };
+        }
+
+        static Check All(params Check[] checks)
+        {
+            return delegate(ScriptedMenu m) {
+                foreach (Check c in checks)
+                {
+                    string r = c(m);
+                    if (r != null)
+                        return r;
+                }
+                return null;
+            };
+        }
+
+        // Network 1 able to log in for the case (the account goes after it).
+        static GameObject account;
+        static readonly Prepare Network = delegate(ScriptedMenu m) { account = Menu.LoggedOut(); };
+
         static readonly Check MusicFlipped = delegate(ScriptedMenu m) { return (GameState.musicSetting > 0) != (musicBefore > 0) ? null : "the music setting kept"; };
         static readonly Check SoundFlipped = delegate(ScriptedMenu m) { return (GameState.soundSetting > 0) != (soundBefore > 0) ? null : "the sound setting kept"; };
 
@@ -76,31 +120,42 @@ namespace QuarnTests.Menus
 
         const string AddressA = "https://example.org/a", AddressB = "https://example.org/b";
 
-        static Case[] Cases()
+        // The title's and the map options overlay's buttons (a table of their own: each test
+        // stays within the runner's frame limit for one test).
+        static Case[] TitleCases()
         {
             return new Case[] {
                 C("title play, new player", 14, m => m.titleButton1, m => GameState.flagA = 0, Screen(1)),
                 C("title play, progress", 14, m => m.titleButton1, m => GameState.flagA = 1, Step("ReloadMenuScene")),
                 C("title options", 14, m => m.titleButton2, Screen(16)),
-                C("title button 3: information", 14, m => m.titleButton3, Screen(19)),
-                C("title button 4: side scene", 14, m => m.titleButton4, Step("LoadSideScene")),
-                C("title connect", 14, m => m.titleButton5, Step("ConnectSocial")),
-                C("overlay fourth button", 11, m => m.optionsButton4, Both(Screen(12), Step("LoadSideScene"))),
+                C("title button 3: how to play", 14, m => m.titleButton3, Both(Screen(19), HowToPlay)),
+                C("title button 4: about", 14, m => m.titleButton4, All(Screen(19), About, NoStep("LoadSideScene"))),
+                C("title connect, a network", 14, m => m.titleButton5, Network, Step("ConnectSocial")),
+                C("title connect, no network", 14, m => m.titleButton5, All(Screen(14), NoStep("ConnectSocial"), Unusable(m => m.titleButton5))),
+                // Screen 12 for a quarter of a second, then the title of the menus.
+                C("overlay fourth button", 11, m => m.optionsButton4, All(Screen(14), NoStep("LoadSideScene"))),
                 C("overlay close", 11, m => m.optionsButton1, Screen(1)),
                 C("overlay music", 11, m => m.optionsButton2, MusicFlipped),
                 C("overlay sound", 11, m => m.optionsButton3, SoundFlipped),
+            };
+        }
+
+        static Case[] Cases()
+        {
+            return new Case[] {
                 C("options back", 16, m => m.screen16Button1, Screen(14)),
                 C("options restore", 16, m => m.screen16Button2, Step("RestorePurchases")),
-                C("options connect", 16, m => m.screen16Button3, Screen(14)),
+                C("options connect, a network", 16, m => m.screen16Button3, Network, Screen(14)),
+                C("options connect, no network", 16, m => m.screen16Button3, Both(Screen(16), Unusable(m => m.screen16Button3))),
                 C("options code", 16, m => m.screen16Button4, Screen(20)),
                 C("options links", 16, m => m.screen16Button5, Screen(17)),
                 C("options music", 16, m => m.screen16Button6, MusicFlipped),
                 C("options sound", 16, m => m.screen16Button7, SoundFlipped),
-                C("options information", 16, m => m.screen16Button8, Screen(19)),
+                C("options information", 16, m => m.screen16Button8, Both(Screen(19), HowToPlay)),
                 C("options languages", 16, m => m.screen16Button9, Screen(18)),
                 C("links back", 17, m => m.screen17Button1, Screen(16)),
-                C("links first, no address", 17, m => m.screen17Button2, Screen(19)),
-                C("links second, no address", 17, m => m.screen17Button3, Screen(19)),
+                C("links first, no address", 17, m => m.screen17Button2, Both(Screen(19), HowToPlay)),
+                C("links second, no address", 17, m => m.screen17Button3, Both(Screen(19), HowToPlay)),
                 C("links first, an address", 17, m => m.screen17Button2, m => ProgramSettings.Current.linkA = AddressA, Opened(AddressA)),
                 C("links second, an address", 17, m => m.screen17Button3, m => ProgramSettings.Current.linkB = AddressB, Opened(AddressB)),
                 C("information back", 19, m => m.screen19Button, Screen(16)),
@@ -125,6 +180,9 @@ namespace QuarnTests.Menus
                 C("map play", 1, m => m.playButton, Screen(8)),
             };
         }
+
+        [Test]
+        public static IEnumerator TheTitlesAndTheOverlaysButtonsLeadWhereTheirCaptionsSay() { return Menu.Guard(TableSteps(TitleCases())); }
 
         [Test]
         public static IEnumerator EveryButtonLeadsToItsScreenStepOrSetting() { return Menu.Guard(TableSteps(Cases())); }
@@ -174,6 +232,10 @@ namespace QuarnTests.Menus
                     if (b == null || !b.gameObject.activeInHierarchy)
                     {
                         wrong.Add(c.name + ": the button is not shown");
+                        if (account != null)
+                            QuarnEngine.Object.Destroy(account);
+                        account = null;
+                        yield return null;
                         continue;
                     }
                     yield return Menu.Tap(b);
@@ -183,6 +245,12 @@ namespace QuarnTests.Menus
                     if (failure != null)
                         wrong.Add(c.name + ": " + failure);
                     yield return Menu.CloseAlerts();
+                    if (account != null)
+                    {
+                        QuarnEngine.Object.Destroy(account);
+                        account = null;
+                        yield return null;
+                    }
                 }
             }
             finally
@@ -214,6 +282,7 @@ namespace QuarnTests.Menus
                 m.OnFirstRunConfirmed();
                 yield return Menu.Wait(0.5f);
                 Assert.AreEqual(19, m.CurrentScreen, "the information page");
+                Assert.IsTrue(m.infoHelp.activeSelf && !m.infoAbout.activeSelf, "with how to play");
             }
             finally
             {

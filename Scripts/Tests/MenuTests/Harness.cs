@@ -67,6 +67,12 @@ namespace QuarnTests.Menus
         public override bool IsLoggedIn() { return true; }
     }
 
+    // A social network that is logged out and could log in.
+    public class LoggedOutNetwork : SocialNetworkSecond
+    {
+        public override bool CanLogIn() { return true; }
+    }
+
     // The analytics events sent while it is installed, as "name:count" (or "name:value:count"
     // with values), with an analytics component of its own in place of the scene's.
     public sealed class EventRecorder : IAnalyticsSink
@@ -262,10 +268,15 @@ namespace QuarnTests.Menus
 
         // An application controller and a social hub whose network 1 is logged in; destroy the
         // object returned to log out.
-        public static GameObject LoggedIn()
+        public static GameObject LoggedIn() { return Account<LoggedInNetwork>(); }
+
+        // The same with network 1 logged out but able to log in.
+        public static GameObject LoggedOut() { return Account<LoggedOutNetwork>(); }
+
+        static GameObject Account<T>() where T : SocialNetworkSecond
         {
             GameObject o = new GameObject("Logged in");
-            LoggedInNetwork network = o.AddComponent<LoggedInNetwork>();
+            T network = o.AddComponent<T>();
             network.socialType = SocialType.Primary;
             o.AddComponent<SocialHub>();
             // Singletons gather the components of their own object: the controller has its own.

@@ -20,6 +20,8 @@ namespace QuarnTests.Menus
             public string[] outside;
             // What the player did before (null: nothing), played after the setup.
             public Func<ScriptedMenu, IEnumerator> before;
+            // How the screen is shown (null: as its screen, from `from`).
+            public Action<ScriptedMenu> open;
         }
 
         static Case C(string name, int screen, Func<ScriptedMenu, GameObject> panel, Action<ScriptedMenu> setup, params string[] outside)
@@ -85,12 +87,19 @@ namespace QuarnTests.Menus
             return c;
         }
 
+        static Case Opened(Case c, Action<ScriptedMenu> open)
+        {
+            c.open = open;
+            return c;
+        }
+
         static readonly Case[] Cases = {
             C("options", 16, m => m.screen16Panel, m => Menu.FreshState(5, 120)),
             C("languages", 18, m => m.screen18Panel, m => Menu.FreshState(5, 120)),
             C("links", 17, m => m.screen17Object, m => Menu.FreshState(5, 120)),
             C("gift code", 20, m => m.screen20Object, m => Menu.FreshState(5, 120)),
-            C("information", 19, m => m.screen19Object, m => Menu.FreshState(5, 120)),
+            Opened(C("information", 19, m => m.screen19Object, m => Menu.FreshState(5, 120)), m => m.ShowInformation()),
+            Opened(C("about", 19, m => m.screen19Object, m => Menu.FreshState(5, 120)), m => m.ShowAbout()),
             C("level start", 8, m => m.retryStartPanel, m => Level(m, 7)),
             C("level start with a hint", 8, m => m.retryStartPanel, m => Level(m, 2)),
             After(C("level start after its booster shop opened mid-pop", 8, m => m.retryStartPanel, m => Level(m, 7)), ShopOpenedMidPop),
@@ -113,7 +122,8 @@ namespace QuarnTests.Menus
             C("hunt", 29, m => m.huntPanel, m => { Gate(1, 0, -1); GameState.huntMisses = 2; }),
         };
 
-        [Test]
+        // Some 2,200 frames: a few for each screen in each of the six languages.
+        [Test(FrameLimit = 3600)]
         public static IEnumerator EveryTextOfEveryMenuScreenLiesInsideItsPanelInEveryLanguage()
         {
             return Menu.Guard(Steps());
@@ -154,7 +164,10 @@ namespace QuarnTests.Menus
                             m.CancelInvoke();
                         }
                         m.ShowScreen(c.from);
-                        m.ShowScreen(c.screen);
+                        if (c.open != null)
+                            c.open(m);
+                        else
+                            m.ShowScreen(c.screen);
                         Assert.AreEqual(c.screen, m.CurrentScreen, language + ", " + c.name + ": its screen shows");
                         GameObject panel = c.panel(m);
                         // Some panels show a moment after their screen.
@@ -176,6 +189,10 @@ namespace QuarnTests.Menus
                         Assert.IsTrue(r != null, language + ", " + c.name + ": its panel's ground");
                         int texts = CaptionChecks.EveryTextInside(panel, r, language + ", " + c.name, c.outside);
                         Assert.IsTrue(texts > 0, language + ", " + c.name + ": texts shown");
+                        // The page's panels drawn by the immediate-mode GUI: their texts laid
+                        // out as the GUI lays them out, and their rectangles on the page.
+                        if (c.screen == 19)
+                            yield return InformationPanels.Check(m, r, language + ", " + c.name);
                         // The level start's three booster counts each stand on their badge; a
                         // level with a hint has no start boosters, and neither counts nor badges.
                         if (c.screen == 8)

@@ -5,7 +5,8 @@ using QuarnEngine;
 namespace QuarnTests.Menus
 {
     // The screens' graph over real frames: a screen shown, the back key or a tap on one of its
-    // buttons, and the screen that follows.
+    // buttons, and the screen that follows. The connect buttons lead on only while a social
+    // network can be reached (`network`); without one a tap on them changes nothing.
     public class TransitionTests
     {
         delegate Renderer Button(MenuController m);
@@ -16,10 +17,13 @@ namespace QuarnTests.Menus
             public Button tap;        // none: the back key
             public int to;
             public Action setUp;
+            public bool network;
 
             public Step(int from, Button tap, int to) { this.from = from; this.tap = tap; this.to = to; }
 
             public Step(int from, Button tap, int to, Action setUp) : this(from, tap, to) { this.setUp = setUp; }
+
+            public Step(int from, Button tap, int to, bool network) : this(from, tap, to) { this.network = network; }
         }
 
         static IEnumerator Run(Step[] steps)
@@ -31,6 +35,7 @@ namespace QuarnTests.Menus
                 Menu.FreshState(5, 100);
                 if (s.setUp != null)
                     s.setUp();
+                GameObject account = s.network ? Menu.LoggedOut() : null;
                 yield return Menu.Show(s.from);
                 Assert.AreEqual(s.from, m.CurrentScreen, "screen " + s.from + " is shown");
                 if (s.tap == null)
@@ -38,7 +43,15 @@ namespace QuarnTests.Menus
                 else
                     yield return Menu.Tap(s.tap(m));
                 yield return Menu.Wait(0.05f);
-                Assert.AreEqual(s.to, m.CurrentScreen, "from screen " + s.from + (s.tap == null ? " by the back key" : " by a tap on " + s.tap(m).name));
+                Assert.AreEqual(s.to, m.CurrentScreen, "from screen " + s.from + (s.tap == null ? " by the back key" : " by a tap on " + s.tap(m).name) +
+                                                        (s.network ? " with a network" : ""));
+                if (account != null)
+                {
+                    // The log-in the tap started fails here and says so.
+                    yield return Menu.CloseAlerts();
+                    QuarnEngine.Object.Destroy(account);
+                    yield return null;
+                }
             }
             m.ShowScreen(0);
         }
@@ -55,7 +68,8 @@ namespace QuarnTests.Menus
                 new Step(16, m => m.screen16Button1, 14),
                 new Step(16, m => m.screen16Button8, 19),
                 new Step(16, m => m.screen16Button9, 18),
-                new Step(16, m => m.screen16Button3, 14),
+                new Step(16, m => m.screen16Button3, 14, true),
+                new Step(16, m => m.screen16Button3, 16),
                 new Step(18, null, 16),
                 new Step(18, m => m.screen18Button1, 16),
                 new Step(19, null, 16),
@@ -69,7 +83,8 @@ namespace QuarnTests.Menus
             return Menu.Guard(Run(new Step[] {
                 new Step(24, null, 14),
                 new Step(24, m => m.socialOfferButton1, 14),
-                new Step(24, m => m.socialOfferButton2, 14),
+                new Step(24, m => m.socialOfferButton2, 14, true),
+                new Step(24, m => m.socialOfferButton2, 24),
                 new Step(11, null, 1),
                 new Step(11, m => m.optionsButton1, 1),
                 new Step(11, m => m.optionsButton4, 12),

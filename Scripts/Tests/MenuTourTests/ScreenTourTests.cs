@@ -12,11 +12,11 @@ namespace QuarnTests.Menus
     // scene comes last.
     public class ScreenTourTests
     {
-        public static readonly string[] Frames = { "menu-title", "menu-options", "menu-languages", "menu-links", "menu-code", "menu-information", "menu-map", "menu-level-start",
+        public static readonly string[] Frames = { "menu-title", "menu-about", "menu-options", "menu-languages", "menu-links", "menu-code", "menu-information", "menu-map", "menu-level-start",
                                                    "menu-requests", "menu-level-start-social", "menu-reload", "menu-gate-friends", "menu-gate-timer-0",
                                                    "menu-gate-timer-1", "menu-gate-timer-2", "menu-gate-reminder", "menu-gate-help", "menu-episode-end",
                                                    "menu-episode-text", "menu-gate-opened", "menu-search-1", "menu-search-2", "menu-search-3", "menu-hunt",
-                                                   "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr",
+                                                   "menu-hunt-result", "menu-coin-shop", "menu-lives-offer", "information", "menu-title-fr", "menu-about-fr",
                                                    "menu-options-fr", "menu-languages-fr", "menu-links-fr", "menu-code-fr", "menu-information-fr", "menu-level-start-fr",
                                                    "menu-gate-friends-fr", "menu-gate-timer-1-fr", "menu-gate-reminder-fr", "menu-gate-help-fr", "menu-episode-end-fr",
                                                    "menu-coin-shop-fr", "menu-lives-offer-fr", "menu-map-fr", "menu-map-options-fr", "menu-map-options" };
@@ -46,10 +46,47 @@ namespace QuarnTests.Menus
                           what + ": the panel lies inside the frame (" + lo + " - " + hi + ")");
         }
 
-        static void LabelsShown(GameObject root, string what)
+        // Each page of the map is the picture of its episode: its world's ground and road (worlds of
+        // three episodes), its episode's decorations with the numbers of its levels, and on every
+        // page after the first the gate's door at the end of its road, also on a page object that
+        // showed the first episode before (whose gate was hidden: shown again, the door once stood
+        // in the page's middle). The map goes back to the first episode after.
+        static void PagesAreTheirEpisodesPictures(ScriptedMenu m)
+        {
+            MapEpisodeView view = m.mapView;
+            int kept = GameState.level;
+            try
+            {
+                // A player past every level: each page shows all its levels as played.
+                GameState.level = 240;
+                // episode; world
+                int[][] cases = { new[] { 2, 1 }, new[] { 5, 2 }, new[] { 14, 5 } };
+                foreach (int[] c in cases)
+                {
+                    view.ShowEpisode(c[0], false, false);
+                    LevelPathView page = view.pages[1];
+                    string what = "episode " + (c[0] + 1);
+                    Assert.AreEqual(15 * c[0] + 1, page.firstLevel, what + ": the front page's first level");
+                    Assert.AreEqual("mappaths/background" + (c[0] + 1), page.background.resourceName, what + ": its decorations");
+                    Assert.AreEqual("Map World " + c[1], page.pathRenderer.sharedMaterial.mainTexture.name, what + ": its world");
+                    Assert.IsFalse(page.background.GetComponent<MeshFilter>().mesh.vertices[0].Equals(Vector3.zero), what + ": the decorations are drawn");
+                    float door = page.GateObject.position.y - view.pageRoots[1].position.y;
+                    Assert.IsTrue(door > 0.5f, what + ": the gate's door at the top of the page, at the road's end (" + door + " above its middle)");
+                }
+            }
+            finally
+            {
+                GameState.level = kept;
+                view.ShowEpisode(0, false, false);
+            }
+        }
+
+        // Every label shown has a text, but those named, which may be empty (the range label of a
+        // page arrow that leads nowhere).
+        static void LabelsShown(GameObject root, string what, params BitmapText[] mayBeEmpty)
         {
             foreach (BitmapText label in root.GetComponentsInChildren<BitmapText>())
-                if (label.gameObject.activeInHierarchy)
+                if (label.gameObject.activeInHierarchy && System.Array.IndexOf(mayBeEmpty, label) < 0)
                     Assert.IsTrue(label.text != null && label.text.Trim().Length > 0, what + ": label " + label.name + " has a text");
         }
 
@@ -88,6 +125,21 @@ namespace QuarnTests.Menus
             Shown(panel, what);
             yield return Menu.Tap(back);
             yield return Menu.Wait(0.3f);
+        }
+
+        // The title's About button opens the information page with the about text under the
+        // About title (saved as `frame`); its back button leads on to the options.
+        static IEnumerator AboutThenOptions(ScriptedMenu m, string frame)
+        {
+            yield return Menu.Tap(m.titleButton4);
+            yield return Menu.Wait(0.3f);
+            Assert.AreEqual(19, m.CurrentScreen, "the About button opens the information page");
+            yield return Save(frame);
+            Assert.IsTrue(m.infoAbout.activeInHierarchy && !m.infoHelp.activeInHierarchy, "with the about text");
+            Assert.AreEqual(TextTable.Get(TextKeys.TitleAbout), m.screen19Label.text, "under the About title");
+            Shown(m.screen19Object, "about");
+            yield return Menu.Tap(m.screen19Button);
+            Assert.AreEqual(16, m.CurrentScreen, "its back button opens the options");
         }
 
         static float Distance(Transform t) { return ScreenUtil.GetCamera().WorldToScreenPoint(t.position).z; }
@@ -193,7 +245,8 @@ namespace QuarnTests.Menus
 
         // The tour is two tests, each within the runner's frame limit for one test: the menu's
         // own screens first, then the gate screens over what they left and the information scene.
-        [Test]
+        // Some 2,200 frames: the pops of each screen settle before it is saved.
+        [Test(FrameLimit = 3600)]
         public static IEnumerator EveryScreenOfTheTourShowsItsTextsInsideTheFrame()
         {
             return Menu.Guard(TourSteps());
@@ -228,8 +281,7 @@ namespace QuarnTests.Menus
                     Assert.AreEqual(LanguageCode.French, TextTable.currentLanguage, "French stays chosen");
                     yield return Menu.Show(14);
                     yield return Save("menu-title-fr");
-                    yield return Menu.Tap(m.titleButton2);
-                    Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
+                    yield return AboutThenOptions(m, "menu-about-fr");
                     yield return Save("menu-options-fr");
                     Shown(m.screen16Panel, "options");
                     yield return OptionsScreen(m, m.screen16Button9, 18, "languages", "menu-languages-fr", m.screen18Panel, m.screen18Button1);
@@ -439,8 +491,7 @@ namespace QuarnTests.Menus
                 Assert.IsTrue(m.nonMapBackdrop.activeSelf, "the title shows off the map");
                 yield return Save("menu-title");
 
-                yield return Menu.Tap(m.titleButton2);
-                Assert.AreEqual(16, m.CurrentScreen, "the options button opens the options");
+                yield return AboutThenOptions(m, "menu-about");
                 yield return Save("menu-options");
                 InsideTheFrame(m.screen16Panel, "options");
                 LabelsShown(m.screen16Panel, "options");
@@ -478,8 +529,11 @@ namespace QuarnTests.Menus
                 LabelsShown(m.screen19Object, "information");
                 Assert.AreEqual(TextTable.Get(TextKeys.InfoTitle), m.screen19Label.text, "the page's title from the text table");
 
+                // The options pop in again behind the information page: their close button is
+                // tapped once the pop has settled (tapped while it moved, on a loaded machine
+                // the tap missed it about once in ten runs).
                 yield return Menu.Tap(m.screen19Button);
-                yield return Menu.Wait(0.3f);
+                yield return Menu.Wait(1.3f);
                 yield return Menu.Tap(m.screen16Button1);
                 Assert.AreEqual(14, m.CurrentScreen, "back to the title");
                 yield return Menu.Wait(0.3f);
@@ -493,7 +547,7 @@ namespace QuarnTests.Menus
                     // Episode 0: the next arrow leads on to levels 16-30, the previous one nowhere.
                     Assert.IsTrue(m.nextArrowEnabled && !m.previousArrowEnabled, "only the next arrow leads somewhere");
                     Assert.AreEqual("16 - 30", m.nextRangeLabel.text, "the next arrow's range");
-                    Assert.AreEqual(MenuController.RangePlaceholder, m.previousRangeLabel.text, "the previous arrow's placeholder");
+                    Assert.AreEqual("", m.previousRangeLabel.text, "the previous arrow's range label is empty");
                     string[] english = { "Options", "Coins", "Lives", "Play", "Next", "Back" };
                     for (int i = 0; i < english.Length; i++)
                         Assert.AreEqual(english[i], m.mapCaptions[i].text, "map caption " + i);
@@ -501,8 +555,9 @@ namespace QuarnTests.Menus
                     Assert.AreEqual("5", m.livesIcon.text, "the lives counter");
                     Assert.AreEqual(TextTable.Format(120), m.coinsText.text, "the coin counter");
                     Assert.IsFalse(mapLog.Has(AtlasSprite.MissingImageWarning), "every counter glyph found: " + mapLog.All);
-                    LabelsShown(m.mapRoot, "map");
+                    LabelsShown(m.mapRoot, "map", m.previousRangeLabel);
                 }
+                PagesAreTheirEpisodesPictures(m);
 
                 // The marker on the level reached opens its level start (no account: the plain one).
                 Renderer marker = m.mapView.pages[1].markerRoot.GetChild(6).GetComponent<Renderer>();

@@ -4,11 +4,11 @@ using QuarnEngine;
 
 namespace QuarnTests
 {
-    // The full-screen pictures follow the screen: one whose longer side is over 1136 pixels
-    // (the phone layout's pixel drawn larger than a screen pixel) takes the textures of twice
-    // the size, every other one (640x1136 among them) the plain ones, and the texture replaced
-    // is unloaded. The screens come one after another, so each case also turns the pictures
-    // back from the other density.
+    // The full-screen pictures (the title's and the intro's) follow the screen: one whose longer
+    // side is over 1136 pixels (the phone layout's pixel drawn larger than a screen pixel) takes
+    // the textures of twice the size, every other one (640x1136 among them) the plain ones, and
+    // the texture replaced is unloaded. The screens come one after another, so each case also
+    // turns the pictures back from the other density.
     public class ArtDensityTests
     {
         static bool Loaded(string name)
@@ -23,8 +23,10 @@ namespace QuarnTests
         public static IEnumerator AScreenDrawnAboveOnePixelAUnitTakesTheDoubledPictures()
         {
             int keptW = Screen.width, keptH = Screen.height;
-            string[] paths = { "art/title backdrop", "art/intro backdrop", "art/map world 1", "art/map world 2" };
-            int[] plainWidths = { 1024, 1024, 512, 512 }, plainHeights = { 1024, 1024, 1024, 1024 };
+            // (The map's pages come once, at about the pixels the largest phones show them: their
+            // road pictures and decorations have no doubled textures.)
+            string[] paths = { "art/title backdrop", "art/intro backdrop" };
+            int[] plainWidths = { 1024, 1024 }, plainHeights = { 1024, 1024 };
             Texture[] pictures = new Texture[paths.Length];
             for (int i = 0; i < paths.Length; i++)
             {

@@ -562,3 +562,42 @@ Json GenerateMesh(const GeneratorParameters& parameters)
         AddBarSkin(parameters, mesh.vertices, fields);
     return fields;
 }
+
+// "vertexResource": {"quads": [[cx, cy, w, h, z, u0, v0, u1, v1], ...]}: the bytes of a vertex
+// resource, the quads a pool mesh is filled from at run time (an int32 0, the int32 count of
+// vertex records, then per record x, y, z, u, v as float32, little-endian). Each quad is an
+// upright rectangle of size w x h centred on (cx, cy) at depth z that shows the texture's
+// rectangle from (u0, v0) at its bottom-left to (u1, v1) at its top-right (u0 > u1 shows it
+// mirrored); its four records run bottom-left, top-left, bottom-right, top-right, the order in
+// which the pool's two triangles of a quad wind clockwise.
+Json GenerateVertexResource(const GeneratorParameters& parameters)
+{
+    const Json& quads = parameters.Value("quads");
+    if (!quads.is_array())
+        throw ContentError("parameter \"quads\" expects a list of quads, got " + quads.dump());
+    if (quads.size() > 16384)
+        throw ContentError("parameter \"quads\" holds " + std::to_string(quads.size()) + " quads, more than 16384");
+    Json::binary_t bytes;
+    Append(bytes, int32_t(0));
+    Append(bytes, int32_t(quads.size() * 4));
+    for (size_t q = 0; q < quads.size(); ++q)
+    {
+        const Json& quad = quads[q];
+        bool good = quad.is_array() && quad.size() == 9;
+        double v[9] = {};
+        for (size_t i = 0; good && i < 9; ++i)
+        {
+            good = quad[i].is_number() && std::isfinite(quad[i].get<double>()) && std::fabs(quad[i].get<double>()) <= 1e6;
+            if (good)
+                v[i] = quad[i].get<double>();
+        }
+        if (!good || v[2] < 0.0 || v[3] < 0.0)
+            throw ContentError("quad " + std::to_string(q) + " expects [cx, cy, w, h, z, u0, v0, u1, v1] with sizes of 0 or more, got " + quad.dump());
+        const double x0 = v[0] - v[2] / 2, x1 = v[0] + v[2] / 2, y0 = v[1] - v[3] / 2, y1 = v[1] + v[3] / 2;
+        const double corners[4][4] = {{x0, y0, v[5], v[6]}, {x0, y1, v[5], v[8]}, {x1, y0, v[7], v[6]}, {x1, y1, v[7], v[8]}};
+        for (const auto& c : corners)
+            for (double f : {c[0], c[1], v[4], c[2], c[3]})
+                Append(bytes, float(f));
+    }
+    return Json::binary(std::move(bytes));
+}

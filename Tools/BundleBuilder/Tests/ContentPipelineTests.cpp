@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -700,6 +701,46 @@ TEST_F(Pipeline, MeshPrimitivesReadBackFacingOut)
     }
 }
 
+// A vertex resource holds a zero, the count of its records and four records a quad (x, y, z, u,
+// v as little-endian floats): bottom-left, top-left, bottom-right, top-right, each corner with
+// its corner of the texture's rectangle (a mirrored quad's u running right to left).
+TEST_F(Pipeline, VertexResourcesHoldFourRecordsAQuadInThePoolsWinding)
+{
+    const Json made = RunContentGenerator(Json::parse(R"({"$generate": "vertexResource", "quads": [
+        [1, 2, 4, 2, 0.5, 0.25, 0.5, 0.75, 1], [0, 0, 2, 2, -1, 0.5, 0, 0, 0.25]]})"));
+    ASSERT_TRUE(made.is_binary());
+    const auto& bytes = made.get_binary();
+    ASSERT_EQ(bytes.size(), 8u + 8 * 20) << "two quads of four records";
+    auto word = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, &bytes[at], 4);
+        return v;
+    };
+    auto value = [&](size_t record, size_t field) {
+        float v;
+        std::memcpy(&v, &bytes[8 + record * 20 + field * 4], 4);
+        return v;
+    };
+    EXPECT_EQ(word(0), 0);
+    EXPECT_EQ(word(4), 8);
+    // record; x, y, z, u, v
+    const float expected[8][5] = {{-1, 1, 0.5f, 0.25f, 0.5f}, {-1, 3, 0.5f, 0.25f, 1}, {3, 1, 0.5f, 0.75f, 0.5f}, {3, 3, 0.5f, 0.75f, 1},
+                                  {-1, -1, -1, 0.5f, 0}, {-1, 1, -1, 0.5f, 0.25f}, {1, -1, -1, 0, 0}, {1, 1, -1, 0, 0.25f}};
+    for (size_t r = 0; r < 8; ++r)
+        for (size_t f = 0; f < 5; ++f)
+            EXPECT_EQ(value(r, f), expected[r][f]) << "record " << r << " field " << f;
+    // The pool draws a quad's records as the triangles (0, 1, 2) and (3, 2, 1): both clockwise.
+    for (size_t q = 0; q < 2; ++q)
+        for (const auto& t : {std::array<size_t, 3>{0, 1, 2}, std::array<size_t, 3>{3, 2, 1}})
+        {
+            const size_t a = 4 * q + t[0], b = 4 * q + t[1], c = 4 * q + t[2];
+            const float cross = (value(b, 0) - value(a, 0)) * (value(c, 1) - value(a, 1)) - (value(b, 1) - value(a, 1)) * (value(c, 0) - value(a, 0));
+            EXPECT_LT(cross, 0.0f) << "quad " << q << " winds clockwise";
+        }
+    for (const char* bad : {R"([[1, 2, 3]])", R"([[0, 0, -1, 1, 0, 0, 0, 1, 1]])", R"({"a": 1})"})
+        EXPECT_THROW(RunContentGenerator(Json::parse(std::string(R"({"$generate": "vertexResource", "quads": )") + bad + "}")), ContentError) << bad;
+}
+
 // A skinned bar reads back skinned: positions and normals alone in the first stream, three
 // bind poses, every vertex on the two bones around it with weights adding to one (blended at
 // the joints), and the blend shape "Bulge", found by the name hash curves use, lifting the
@@ -1070,7 +1111,7 @@ const BadCase kBadCases[] = {
     {"number for a reference", {{"mainData.json", Main(R"({"class": "Transform", "name": "T", "fields": {"m_Father": 12}})")}},
      "field \"m_Father\": expects a reference (\"@name\", \"file:@name\" or null), got number 12"},
     {"unknown generator", {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "noise"}}})")}},
-     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, avatar, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, muscleclip, navTileSet, oggTone, proceduralPackage, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, wavTone)"},
+     "field \"m_Script\": no generator named \"noise\" (there are atlasDescription, atlasImage, avatar, bands, blob, builtFile, builtValue, checker, detailPatches, guiFrame, heightmap, mesh, muscleclip, navTileSet, oggTone, proceduralPackage, shaderVariants, shape, softDot, splatWeights, tone, treeInstances, vertexResource, wavTone)"},
     {"unknown generator parameter",
      {{"mainData.json", Main(R"({"class": "TextAsset", "name": "A", "fields": {"m_Script": {"$generate": "tone", "sampleRate": 8000,
         "frequency": 100, "seconds": 1, "amplitude": 1, "phase": 0}}})")}},

@@ -127,6 +127,8 @@ namespace SocialSdkLayer
 
         public bool IsInitialized { get { return initialized; } }
         public bool IsLoggedIn { get { return loggedIn; } }
+        // Without a script there is no network: every log-in fails.
+        public bool IsAvailable { get { return scripted; } }
         public string UserId { get { return loggedIn ? userId : ""; } }
         public string AccessToken { get { return loggedIn ? token : ""; } }
 

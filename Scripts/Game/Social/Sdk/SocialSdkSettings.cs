@@ -55,6 +55,8 @@ namespace SocialSdkLayer
                   string channelUrl, string authResponse, bool xfbml, Action<bool> onHide);
         bool IsInitialized { get; }
         bool IsLoggedIn { get; }
+        // Whether the SDK has a network behind it that a log-in could reach.
+        bool IsAvailable { get; }
         string UserId { get; }
         string AccessToken { get; }
         void Login(string scope, Action<SocialSdkResult> callback);
