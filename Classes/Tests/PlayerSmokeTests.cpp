@@ -177,6 +177,14 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--play"}, false, 0},
         {{"--play", "7", "--scene", "Game"}, false, 0},
         {{"--play", "7", "--run-tests", "AppTests.dll"}, false, 0},
+        // The engine's own arguments (one "-", any letter case) are left to the engine.
+        {{"-batchmode"}, true, -1},
+        {{"-Automated", "--frames", "3"}, true, 3},
+        {{"-fmodprofiler", "-FMODDebugLevel", "2"}, true, -1},
+        {{"-fmoddebuglevel"}, false, 0},
+        {{"-fmoddebuglevel", "two"}, false, 0},
+        {{"--batchmode"}, false, 0},
+        {{"-batch"}, false, 0},
     };
     for (const Case& c : cases)
     {

@@ -263,9 +263,10 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     // come 120 frames later).
     const bool options = !l.portrait && (l.w == 1136 || l.w == 480);
     // At the shapes where the information page's panels are drawn largest against the page
-    // (the small phone, the tablets) and on a landscape phone, its Help button opens the page,
-    // whose back button leads to the options, closed back to the title (240 frames more).
-    const bool information = l.w == 320 || l.w == 768 || l.w == 1024 || l.w == 1136;
+    // (the small phone, the upright tablet; a tablet held sideways draws them as large) and on
+    // a landscape phone, its Help button opens the page, whose back button leads to the
+    // options, closed back to the title (240 frames more).
+    const bool information = l.w == 320 || l.w == 768 || l.w == 1136;
     const int d = (options ? 120 : 0) + (information ? 240 : 0);
     if (options)
     {
