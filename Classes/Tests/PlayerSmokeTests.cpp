@@ -1271,10 +1271,10 @@ TEST(GameSession, ALevelQuitAfterAMoveIsOfferedAgainAndResumesWhereItWas)
 
     Image before, offer, after;
     ASSERT_TRUE(ReadPng(played.string(), before) && ReadPng(offered.string(), offer) && ReadPng(resumed.string(), after));
-    // The resume subtitle ("Your level is waiting") stands in small white letters under the
-    // third star's score.
+    // The resume subtitle ("Your level is waiting") stands in small white letters over the
+    // third star's score, which it names.
     int light = 0;
-    for (int y = 378; y < 418; ++y)
+    for (int y = 296; y < 342; ++y)
         for (int x = 220; x < 420; ++x)
         {
             const size_t at = (size_t(y) * size_t(offer.width) + size_t(x)) * 4;

@@ -284,14 +284,26 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     }
     timeline << Tap(230 + d, playX, playY);
     shot(300 + d, "map");
-    timeline << Tap(310 + d, l.w / 2, mapPlayY);
-    shot(400 + d, "level-start");
-    timeline << Tap(410 + d, l.w / 2, levelStartY) << 415 + d << " wait-level Loading\n";
-    shot(534 + d, "pre-level");
-    timeline << Tap(544 + d, l.w / 2, preLevelY);
-    shot(704 + d, "level");
+    // On a portrait and a landscape screen the map turns to the next page and back (100 frames
+    // more), saved half-way through the first turn.
+    const bool turn = l.w == 960 || l.h == 960;
+    const double nextX = l.portrait ? l.PhoneX(225) : l.w / 2 + 225 * l.s, arrowY = l.portrait ? l.PhoneY(-380) : mapPlayY - 100 * l.s;
+    const double backX = l.w - nextX;
+    if (turn)
+    {
+        timeline << Tap(310 + d, nextX, arrowY);
+        shot(334 + d, "map-turning");
+        timeline << Tap(360 + d, backX, arrowY);
+    }
+    const int e = d + (turn ? 100 : 0);
+    timeline << Tap(310 + e, l.w / 2, mapPlayY);
+    shot(400 + e, "level-start");
+    timeline << Tap(410 + e, l.w / 2, levelStartY) << 415 + e << " wait-level Loading\n";
+    shot(534 + e, "pre-level");
+    timeline << Tap(544 + e, l.w / 2, preLevelY);
+    shot(704 + e, "level");
     // The frames the loading scene's wait holds are not counted: a few more than the last shot.
-    const CommandResult r = Run(timeline.str(), 744 + d);
+    const CommandResult r = Run(timeline.str(), 744 + e);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     Image frame;
@@ -374,6 +386,17 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
                 dark += std::max({c.r, c.g, c.b}) < 45;
             }
         EXPECT_LT(dark, 0.001 * l.w * l.h) << "dark pixels of the screen around the map's front page";
+    }
+    // Half-way through a turn the map's buttons stay in front of every page (the page that
+    // leaves slid over them once).
+    if (turn)
+    {
+        Image turning;
+        Read("map-turning", turning, r.output);
+        EXPECT_TRUE(Green(At(turning, l.w / 2 - 60 * l.s, mapPlayY))) << "the Play button while the map turns "
+                                                                      << Describe(At(turning, l.w / 2 - 60 * l.s, mapPlayY));
+        const Rgb next = At(turning, nextX - 60 * l.s, arrowY);
+        EXPECT_TRUE(Blue(next)) << "the next arrow while the map turns " << Describe(next);
     }
     // Every stop carries its level's number: the levels ahead (8 to 15 for this player) in pale
     // digits on their stop.
@@ -516,6 +539,45 @@ TEST(ScreenSizesNewPlayer, TheFirstLevelStartsHintStandsClearOfItsIcon)
         if (!::testing::Test::HasFailure())
             fs::remove_all(home);
     }
+}
+
+// Level 14's pre-level panel on a landscape phone in French (a French device's player): its
+// goal, the longest a level gives (its floor tiles against the clock), wraps inside the panel
+// that the screen's holder shrinks to the screen's height, so no text of it stands on the dark
+// beside the panel in the goal's rows.
+TEST(ScreenSizesLandscape, ALongGoalStaysInsideThePreLevelPanelInFrench)
+{
+    const fs::path home = fs::temp_directory_path() / ("quarn-long-goal-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path shot = home / "pre-level.png";
+    std::ofstream(home / "input.txt") << "1 wait-level Game\n60 screenshot " << shot.string() << "\n";
+    const CommandResult r = RunCommandLine("env LANGUAGE=fr XDG_DATA_HOME=" + (home / "data").string() + " " + QUARN_PLAYER_PATH +
+                                           " --data " + QUARN_DATA_PATH + " --play 14 --headless --screen 1136x640 --frames 70 --input " +
+                                           (home / "input.txt").string() + " --screenshot /dev/null");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame;
+    ASSERT_TRUE(goldentest::ReadPng(shot.string(), frame)) << r.output;
+    // The panel's ground across its middle row.
+    int left = -1, right = -1;
+    for (int x = 0; x < frame.width; ++x)
+        if (Blue(At(frame, x, frame.height / 2)))
+        {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    ASSERT_GT(right - left, 300) << "the panel's ground (" << shot << ")";
+    // The goal's rows (from under the score's caption to over the boosters' heading), and the
+    // dark beside the panel out to the HUD's counters and buttons.
+    int inside = 0, outside = 0;
+    for (int y = 185; y < 265; ++y)
+        for (int x = left - 150; x < right + 150; ++x)
+            if (Light(At(frame, x, y)))
+                ++(x < left || x > right ? outside : inside);
+    EXPECT_GT(inside, 200) << "the goal's text (" << shot << ")";
+    EXPECT_EQ(outside, 0) << "the goal's text beside the panel (" << shot << ")";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(home);
 }
 
 struct ResizeRun
