@@ -1,11 +1,30 @@
 #include "Classes/PlayerOptions.h"
 
+#include "Runtime/Utilities/Word.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 
 namespace Quarn
 {
+namespace
+{
+// The engine's own arguments: one "-" and a name the engine reads from the whole command line
+// (HasCommandLineArgument, GetFirstCommandLineValue), compared without regard to letter case.
+// The player takes them as they stand and leaves them to the engine.
+bool IsEngineArgument(const std::string& argument, std::initializer_list<const char*> names)
+{
+    if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-')
+        return false;
+    for (const char* name : names)
+        if (CompareStringsIgnoreCase(std::string_view(argument).substr(1), name) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 const char* PlayerUsage()
 {
     return "Usage: QuarnPlayer [options]\n"
@@ -30,6 +49,8 @@ const char* PlayerUsage()
            "  --play LEVEL       start the game straight into that level (1 and up), through its start-up\n"
            "                     and loading scenes, as the level start screen starts it\n"
            "  --help             show this text\n"
+           "  -batchmode, -automated  a run without anyone at the screen: no hardware statistics report\n"
+           "  -fmodprofiler, -fmoddebuglevel N  the sound system's profiler flag and debug level\n"
            "Without a display the player runs headless. Exit codes: 0 done, 1 start-up failed,\n"
            "2 bad command line.\n";
 }
@@ -161,6 +182,21 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& out
                 return false;
             }
             out.frames = frames;
+        }
+        else if (IsEngineArgument(a, {"batchmode", "automated", "fmodprofiler"}))
+            continue;
+        else if (IsEngineArgument(a, {"fmoddebuglevel"}))
+        {
+            std::string n;
+            if (!value(a.c_str(), n))
+                return false;
+            unsigned level = 0;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), level);
+            if (ec != std::errc() || end != n.data() + n.size())
+            {
+                error = "option " + a + " needs a whole number of at least 0, not \"" + n + "\"";
+                return false;
+            }
         }
         else
         {

@@ -5,6 +5,8 @@
 #include "Runtime/Materials/GrabPass.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Text/TextLayoutCache.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
 
 #include <vector>
 
@@ -43,6 +45,9 @@ void CleanupAllObjects()
     DestroyEach(Quarn::GameObject::kClassID, [](const Object& o) { return o.IsPersistent(); }, destroyChecked);
 
     LockObjectTable();
+    GetTextLayoutCache().ClearAll();
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePoolPtr())
+        pool->ReleaseAll();
     // Grab textures belong to the pool's buffers, which are destroyed with every other object.
     Chromaton::ClearGrabTextures();
     DestroyEach(Object::kClassID, [](const Object& o) { return IsGameManager(o) || HasKeepFlag(o); }, DestroyObjectNoLock);

@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/WWW.h"
 #include "Classes/Quarn/URLServices.h"
 
@@ -36,6 +37,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Export/Screenshot.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobScheduler.h"
@@ -736,7 +738,8 @@ void EnginePlayer::PlayerCleanup()
 
 void EnginePlayer::CleanupEngine()
 {
-    // The graphics device (the main display's context) finishes its work first.
+    // The graphics device (the main display's context) finishes its work first: the device's
+    // WaitForGpuIdle.
     QuarnAppController* controller = QuarnAppController::Shared();
     if (controller && controller->Displays() && controller->Displays()->MainDisplay().HasContext())
         glFinish();
@@ -745,14 +748,19 @@ void EnginePlayer::CleanupEngine()
     DestroyPreloadManager();
     SetPostLevelLoadFunction(nullptr);
     GetTextLayoutCache().ClearAll();
-    CleanupGUIManager();
     CleanupAllObjects();
     DestroyMessageHandler();
     CleanupAllClasses();
     CleanupShaders();
     TempRenderTexturePool::Destroy();
+    CleanupGUIManager();
     DestroyJobScheduler();
+    DestroyDefaultCursor();
     DestroyScreenManager();
+    PlayerSettings::SetGraphicsDeviceCreated(false);
+    PlayerSettings::SetDeviceSupportsSRGBTextures(false);
+    // The logging hooks (CleanupLogHandlers): the listeners installed while the engine ran.
+    CleanupLogListeners();
 }
 
 void EnginePlayer::SetWindowRect(int width, int height)
@@ -765,6 +773,9 @@ bool EnginePlayer::CreateGfxDevice(int apiLevel)
 {
     if (apiLevel != 2 || !(IsGfxDeviceCreated() || InitializeGfxDevice()))
         return false;
+    // The player settings' colour space is linear only where the device samples sRGB textures.
+    PlayerSettings::SetDeviceSupportsSRGBTextures(IsGLExtensionSupported("GL_EXT_sRGB") || IsGLExtensionSupported("GL_NV_sRGB_formats"));
+    PlayerSettings::SetGraphicsDeviceCreated(true);
     // The device asks the shell's main display whether the back buffer is multisampled, and
     // for its samples when it resolves or grabs them.
     MainDisplaySurfaceQueries queries;
@@ -954,7 +965,7 @@ void EnginePlayer::ClearFrameCounters()
         GetGfxDevice().ResetFrameStats();
 }
 
-void EnginePlayer::PresentFrame()
+void EnginePlayer::PresentRenderedFrame()
 {
     QuarnPresentFrame();
     const QuarnAppController* controller = QuarnAppController::Shared();

@@ -178,9 +178,9 @@ private:
     bool StateIsUsable() override { return true; }
     bool TryRecoverState() override { return true; }
     bool IsInsideFrame() override { return m_InsideFrame; }
-    void BeginFrame() override { m_InsideFrame = true; }
+    void StartFrame() override { m_InsideFrame = true; }
     void FinishFrame() override { m_InsideFrame = false; }
-    void PresentFrame() override;
+    void PresentRenderedFrame() override;
     void ClearFrameCounters() override;
 
     EnginePlayerOptions m_Options;

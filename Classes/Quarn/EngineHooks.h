@@ -7,6 +7,7 @@
 #include "Classes/Quarn/EngineInput.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 
 #include <cstdarg>
@@ -40,7 +41,9 @@ public:
 
     virtual void InitializeRuntimeOnce() {}
     virtual void CleanupRuntimeOnce() {}
-    virtual void SetCommandLineArguments(int, char**) {}
+    // Keeps the program's arguments for the engine (batch mode, automated, the sound system's
+    // own arguments).
+    virtual void SetCommandLineArguments(int argc, char** argv) { ::SetCommandLineArguments(argc, argv); }
     virtual void RegisterMonoModulesAndSymbols() {}
     // Prints its own detail; the shell prints the step's failure line.
     virtual bool InitializeScripting(const std::string& /*managedPath*/) { return true; }

@@ -6,6 +6,7 @@
 #include "Classes/Tests/LifecycleLines.h"
 #include "Platform/DeferredLibraries/DeferredLibraries.h"
 #include "Runtime/Export/Screenshot.h"
+#include "Runtime/Utilities/Argv.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -153,6 +154,27 @@ std::array<uint8_t, 4> PixelOf(unsigned framebuffer, int x, int y)
 
 // The bundle's launch image covers the window from the moment the display exists until the
 // first level is loaded; the first frame finds it gone and GL at its default bindings.
+// The start-up keeps the program's arguments for the engine, which reads its batch-mode and
+// automated flags and its own arguments from them.
+TEST(AppController, TheRuntimeStartHandsTheCommandLineToTheEngine)
+{
+    FakeEngine engine;
+    QuarnAppController controller(engine, SmallWindow());
+    char program[] = "QuarnPlayer", batch[] = "-BatchMode", level[] = "-fmoddebuglevel", two[] = "2";
+    char* argv[] = {program, batch, level, two, nullptr};
+    ::testing::internal::CaptureStderr();
+    controller.QuarnInitRuntime(4, argv);
+    EXPECT_TRUE(IsBatchMode());
+    EXPECT_FALSE(IsAutomated());
+    EXPECT_FALSE(IsInteractiveSession());
+    EXPECT_TRUE(HasCommandLineArgument("batchmode"));
+    EXPECT_EQ(GetFirstCommandLineValue("FMODDebugLevel"), "2");
+    controller.QuarnInitRuntime(1, argv);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsInteractiveSession());
+    EXPECT_FALSE(HasCommandLineArgument("batchmode"));
+}
+
 TEST(AppController, TheSplashShowsUntilTheFirstLevelIsLoaded)
 {
     namespace fs = std::filesystem;

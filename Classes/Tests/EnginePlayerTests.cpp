@@ -15,7 +15,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -23,6 +25,9 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/TempRenderTexturePool.h"
+#include "Runtime/BaseClasses/RuntimeModules.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Tools/BundleBuilder/Tests/BundleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +281,9 @@ TEST_F(EngineStart, CleanupDestroysTheSceneFirstAndTheManagersLast)
     Quarn::GameObject* kept = CreateGameObjectWithTransform("Kept");
     kept->SetHideFlags(4);
     CreateGameObjectWithTransform("Plain");
+    // A temporary render texture still borrowed: the pool lets go of its buffers before the
+    // objects are destroyed.
+    ASSERT_NE(GetTempRenderTexturePool().GetTempBuffer(16, 16, 0, 0, 0, 0, 1), nullptr);
     std::vector<Object*> all;
     Object::FindObjectsOfType(Object::kClassID, &all, true);
     for (Object* o : all)
@@ -287,6 +295,8 @@ TEST_F(EngineStart, CleanupDestroysTheSceneFirstAndTheManagersLast)
 
     CleanupAllObjects();
     EXPECT_EQ(Object::FindInstanceIDsOfType(Object::kClassID, nullptr, false), 0) << "nothing is left";
+    ASSERT_NE(GetTempRenderTexturePoolPtr(), nullptr);
+    EXPECT_EQ(GetTempRenderTexturePoolPtr()->GetTakenCount() + GetTempRenderTexturePoolPtr()->GetFreeCount(), 0u);
 
     const size_t keptAt = IndexOf("destroyed GameObject Kept");
     ASSERT_LT(keptAt, Journal().size());
@@ -301,6 +311,23 @@ TEST_F(EngineStart, CleanupDestroysTheSceneFirstAndTheManagersLast)
     EXPECT_EQ(tail.back(), "destroyed PlayerSettings PlayerSettings");
     for (int slot = 0; slot < kManagerCount; ++slot)
         EXPECT_EQ(GetGlobalManagerPointer(slot), nullptr) << slot;
+}
+
+// The engine's clean-up also releases what lives beside the objects: the default-cursor record
+// and the log listeners installed while it ran.
+TEST_F(EngineStart, TheCleanupReleasesTheCursorRecordAndTheLogListeners)
+{
+    SetDefaultCursor(nullptr, 0.0f, 0.0f);
+    ASSERT_NE(GetDefaultCursor(), nullptr);
+    static int heard;
+    heard = 0;
+    ASSERT_TRUE(AddLogListener([](LogType, const char*, va_list) { ++heard; }));
+    Cleanup();
+    EXPECT_EQ(GetDefaultCursor(), nullptr);
+    ::testing::internal::CaptureStdout();
+    LogString("after the clean-up");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(heard, 0);
 }
 
 // Runs `engine` through a headless shell over the game bundle until its frame limit, with
@@ -496,8 +523,18 @@ TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
 
             surface = before;
             SetGLESFeaturesForTests(detected);
+
+            // The settings' linear colour space holds where the device samples sRGB textures.
+            sRGBTextures = IsGLExtensionSupported("GL_EXT_sRGB") || IsGLExtensionSupported("GL_NV_sRGB_formats");
+            ::PlayerSettings& settings = GetPlayerSettings();
+            const int colorSpace = settings.m_ActiveColorSpace;
+            settings.m_ActiveColorSpace = 1;
+            activeColorSpace = GetActiveColorSpace();
+            settings.m_ActiveColorSpace = colorSpace;
             EnginePlayer::LoadFirstLevel();
         }
+        bool sRGBTextures = false;
+        int activeColorSpace = -1;
         bool singleSampled = false, multisampled = false, sizeMatches = false;
         unsigned renderbuffer = 0;
     };
@@ -505,11 +542,14 @@ TEST(EngineShell, TheDeviceAsksTheMainDisplayAboutItsMultisampling)
     options.scripting = false;
     options.frames = 1;
     Engine engine(options);
+    // A flag left from before (true): the device made in this run answers for itself.
+    PlayerSettings::SetDeviceSupportsSRGBTextures(true);
     const EngineShellRun r = RunHeadlessShell(engine);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(engine.singleSampled);
     EXPECT_TRUE(engine.multisampled);
     EXPECT_EQ(engine.renderbuffer, 9u);
     EXPECT_TRUE(engine.sizeMatches);
+    EXPECT_EQ(engine.activeColorSpace, engine.sRGBTextures ? 1 : 0) << "the device's extensions decide, not a value set before";
 }
 } // namespace

@@ -177,6 +177,14 @@ TEST(PlayerOptions, ParsesAndRefuses)
         {{"--play"}, false, 0},
         {{"--play", "7", "--scene", "Game"}, false, 0},
         {{"--play", "7", "--run-tests", "AppTests.dll"}, false, 0},
+        // The engine's own arguments (one "-", any letter case) are left to the engine.
+        {{"-batchmode"}, true, -1},
+        {{"-Automated", "--frames", "3"}, true, 3},
+        {{"-fmodprofiler", "-FMODDebugLevel", "2"}, true, -1},
+        {{"-fmoddebuglevel"}, false, 0},
+        {{"-fmoddebuglevel", "two"}, false, 0},
+        {{"--batchmode"}, false, 0},
+        {{"-batch"}, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -1263,10 +1271,10 @@ TEST(GameSession, ALevelQuitAfterAMoveIsOfferedAgainAndResumesWhereItWas)
 
     Image before, offer, after;
     ASSERT_TRUE(ReadPng(played.string(), before) && ReadPng(offered.string(), offer) && ReadPng(resumed.string(), after));
-    // The resume subtitle ("Your level is waiting") stands in small white letters under the
-    // third star's score.
+    // The resume subtitle ("Your level is waiting") stands in small white letters over the
+    // third star's score, which it names.
     int light = 0;
-    for (int y = 378; y < 418; ++y)
+    for (int y = 296; y < 342; ++y)
         for (int x = 220; x < 420; ++x)
         {
             const size_t at = (size_t(y) * size_t(offer.width) + size_t(x)) * 4;

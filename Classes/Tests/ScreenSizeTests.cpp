@@ -518,6 +518,45 @@ TEST(ScreenSizesNewPlayer, TheFirstLevelStartsHintStandsClearOfItsIcon)
     }
 }
 
+// Level 14's pre-level panel on a landscape phone in French (a French device's player): its
+// goal, the longest a level gives (its floor tiles against the clock), wraps inside the panel
+// that the screen's holder shrinks to the screen's height, so no text of it stands on the dark
+// beside the panel in the goal's rows.
+TEST(ScreenSizesLandscape, ALongGoalStaysInsideThePreLevelPanelInFrench)
+{
+    const fs::path home = fs::temp_directory_path() / ("quarn-long-goal-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const fs::path shot = home / "pre-level.png";
+    std::ofstream(home / "input.txt") << "1 wait-level Game\n60 screenshot " << shot.string() << "\n";
+    const CommandResult r = RunCommandLine("env LANGUAGE=fr XDG_DATA_HOME=" + (home / "data").string() + " " + QUARN_PLAYER_PATH +
+                                           " --data " + QUARN_DATA_PATH + " --play 14 --headless --screen 1136x640 --frames 70 --input " +
+                                           (home / "input.txt").string() + " --screenshot /dev/null");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Image frame;
+    ASSERT_TRUE(goldentest::ReadPng(shot.string(), frame)) << r.output;
+    // The panel's ground across its middle row.
+    int left = -1, right = -1;
+    for (int x = 0; x < frame.width; ++x)
+        if (Blue(At(frame, x, frame.height / 2)))
+        {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    ASSERT_GT(right - left, 300) << "the panel's ground (" << shot << ")";
+    // The goal's rows (from under the score's caption to over the boosters' heading), and the
+    // dark beside the panel out to the HUD's counters and buttons.
+    int inside = 0, outside = 0;
+    for (int y = 185; y < 265; ++y)
+        for (int x = left - 150; x < right + 150; ++x)
+            if (Light(At(frame, x, y)))
+                ++(x < left || x > right ? outside : inside);
+    EXPECT_GT(inside, 200) << "the goal's text (" << shot << ")";
+    EXPECT_EQ(outside, 0) << "the goal's text beside the panel (" << shot << ")";
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(home);
+}
+
 struct ResizeRun
 {
     fs::path home;

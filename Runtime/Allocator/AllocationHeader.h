@@ -1,6 +1,9 @@
 // The size header of the header-keeping allocators (the default allocator and the dynamic
 // heap). The 64-bit word just before each block holds size * 2 + P; P (bit 0) says that an
 // alignment gap precedes the header, and then the word before the header holds the gap length.
+// The words are 64 bits, not 32: a 32-bit word could not hold the size of a block of 2 GB or
+// more, and the C library aligns raw memory to 16 bytes on this machine, so the padding and the
+// per-block bookkeeping below grow by the same 4 bytes.
 //
 // Raw memory for a block is size + alignment + 7 bytes: the raw start is at least 8-byte
 // aligned, so the gap is 0 or at least 8 (room for the gap word) and at most alignment - 8.

@@ -1,7 +1,9 @@
 // The allocator of the label NewDelete (the global operator new and delete): the plain
 // system heap. It keeps its own record of the blocks it handed out (a lock-free map), so
 // that Contains answers for any pointer without asking the C library about a block the
-// allocator does not own. It keeps no statistics.
+// allocator does not own: the platform's malloc_size answers 0 for a foreign pointer, while
+// this C library's counterpart (malloc_usable_size) reads a header that a foreign pointer
+// does not have. It keeps no statistics.
 #pragma once
 
 #include "Runtime/Allocator/BaseAllocator.h"

@@ -100,6 +100,8 @@ enum MemLabelIdentifier : int
     kMemLabelCount = 93, // no label: served by no allocator, printed as "Custom"
 };
 
+// Code names a label by its value directly, so there is no table of label words to fill
+// (InitializeMemoryLabelIdentityTable) before the first allocation: the values are constants.
 using MemLabelId = MemLabelIdentifier;
 
 // The label's printed name; "Custom" for kMemLabelCount and above.

@@ -470,15 +470,22 @@ struct ExternalAllocation
     int line;
 };
 
+// Built on first use rather than by a static initialiser of its own: a registration made
+// from another unit's static initialiser then finds it all the same.
 Mutex& ExternalAllocationMutex()
 {
     static Mutex mutex;
     return mutex;
 }
 
-std::map<void*, ExternalAllocation>*& ExternalAllocations()
+// The map and its nodes come from the global operator new (NewDelete), not from a label
+// allocator (MemoryProfiler): the graphics device gives its blocks back after the allocators
+// have been torn down, and a node released then would belong to no allocator and never be freed.
+using ExternalAllocationMap = std::map<void*, ExternalAllocation>;
+
+ExternalAllocationMap*& ExternalAllocations()
 {
-    static std::map<void*, ExternalAllocation>* map = nullptr;
+    static ExternalAllocationMap* map = nullptr;
     return map;
 }
 } // namespace
@@ -488,7 +495,7 @@ void RegisterExternalAllocation(void* block, size_t size, void* owner, const cha
     Mutex::AutoLock lock(ExternalAllocationMutex());
     auto*& map = ExternalAllocations();
     if (!map)
-        map = new std::map<void*, ExternalAllocation>();
+        map = new ExternalAllocationMap();
     auto found = map->find(block);
     if (found != map->end())
     {

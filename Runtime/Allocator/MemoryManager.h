@@ -112,7 +112,10 @@ private:
 
 public:
     // The arena holds the allocator objects the manager creates, one after the other:
-    // the fallback heap, the temporary allocator and the five registered allocators.
+    // the fallback heap, the temporary allocator and the five registered allocators. It is
+    // sized from those objects rather than a fixed count of bytes, since their sizes follow the
+    // pointer size; the manager itself lives in storage of its own beside it (see
+    // GetMemoryLabelManager), which serves the same purpose: no heap before the first request.
     static constexpr size_t kArenaSize = MemoryArena::Slot(sizeof(DynamicHeapAllocator<LowLevelAllocator>)) +
                                          MemoryArena::Slot(sizeof(TLSAllocator<StackAllocator>)) +
                                          4 * MemoryArena::Slot(sizeof(QuarnDefaultAllocator<LowLevelAllocator>)) +

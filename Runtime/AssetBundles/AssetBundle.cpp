@@ -178,6 +178,13 @@ void AssetBundle::AttachWebStream(WebStream* stream)
     m_WebStream = stream;
 }
 
+// The bundle's files are its web stream's (the decoder's entries, the WebStreamFileEntry
+// records): every bundle here comes from one, so there is no list of files kept by the bundle
+// itself to fall back on. A bundle read through the disk cache is unloaded too, whatever its
+// compression: left out, its objects and files would stay loaded for the rest of the run. The
+// unload of a file's objects (UnloadAssetBundleFileObjects) collects the live ids recorded for it
+// (the persistent manager's GetFileObjectIDs) and destroys them; forgetting its ids is the
+// manager's DetachFileObjects.
 void AssetBundle::Unload(AssetBundle& bundle, bool unloadAllLoadedObjects)
 {
     PreloadManager& preload = GetPreloadManager();

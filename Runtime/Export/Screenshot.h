@@ -28,7 +28,7 @@ struct ScreenshotRect
 };
 
 // The graphics device's read of the current render target into an image, at the destination
-// position; false when the read fails.
+// position (the device's ReadbackPixels); false when the read fails.
 class ScreenshotDevice
 {
 public:

@@ -130,6 +130,8 @@ private:
     static bool IsKeyCode(int code) { return code > 0 && code < kKeyCodeCount; }
 
     std::vector<InputAxis> m_Axes;
+    // The held, down and up key sets: fixed bit sets of every key code (the engine's
+    // DynamicBitSet of 570 bits).
     std::bitset<kKeyCodeCount> m_Held;
     std::bitset<kKeyCodeCount> m_KeysDown;
     std::bitset<kKeyCodeCount> m_KeysUp;

@@ -77,7 +77,8 @@ inline constexpr int TransformVertexStreamRecordSize(int group, int copyWords)
                                          const void* influences, void* dst);                                           \
     void SkinVertices4BonesNEONPosNormalTangent(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd,    \
                                                 const void* influences, void* dst);                                    \
-    /* Vertex-stream transforms, indexed by group * 6 + copied word count. */                                          \
+    /* Vertex-stream transforms (the 18 TransformVertexStreamNEON kernels), reached only through this */               \
+    /* table, indexed by group * 6 + copied word count. */                                                             \
     extern const TransformVertexStreamFunc kTransformVertexStreamTable[18];                                            \
     /* Dynamic quads: per vertex the transformed position, the colour word and the two uv floats. */                   \
     void TransformVerticesStridedNEON(const void* srcBegin, const void* srcEnd, const void* uvSrc, const Matrix4x4f& m, \

@@ -40,8 +40,9 @@ void ReleaseAndAwaken(const std::string& levelPath, AwakeAfterLoadQueue& queue)
     queue.AwakeQueuesInOrder(kDidLoadThreaded);
 }
 
-// Shields the DontDestroyOnLoad objects and everything they reference; answers the objects
-// that got the flag here (those that already had it keep it afterwards).
+// Shields the DontDestroyOnLoad objects and everything they reference (the reference walk of
+// CollectReferencedObjectIDs); answers the objects that got the flag here (those that already
+// had it keep it afterwards).
 std::vector<int> ProtectSurvivingObjects()
 {
     std::vector<int>& list = GetLoadedLevelState().dontDestroyOnLoad;
@@ -153,6 +154,7 @@ void SetReplaceLevelLoadStartFunction(ReplaceLevelLoadStartFunction function) { 
 
 void FinishLevelLoadReplace(int index, const std::string& levelPath, AwakeAfterLoadQueue& queue)
 {
+    // The shell's KeyboardHide: a shown on-screen keyboard is dismissed.
     if (g_ReplaceLevelLoadStart)
         g_ReplaceLevelLoadStart();
     const std::vector<int> marked = ProtectSurvivingObjects();

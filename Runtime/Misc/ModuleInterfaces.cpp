@@ -26,7 +26,6 @@ void SetITerrainManager(ITerrainManager* terrain) { gTerrainManager = terrain; }
 IAudio* GetIAudio() { return gAudio; }
 void SetIAudio(IAudio* audio) { gAudio = audio; }
 void SetIPhysics2D(IPhysics2D* physics2D) { gPhysics2D = physics2D; }
-IPhysics2D* GetIPhysics2D() { return gPhysics2D; }
 namespace
 {
 ScriptingCollision2DFactory gCollision2DFactory = nullptr;

@@ -261,9 +261,9 @@ ITerrainManager* GetITerrainManager();
 void SetITerrainManager(ITerrainManager* terrain);
 IAudio* GetIAudio();
 void SetIAudio(IAudio* audio);
-// 2D physics is driven through the frame hooks; the slot records its manager.
+// 2D physics is driven through the frame hooks; the slot only records whether its manager
+// exists, and has no getter.
 void SetIPhysics2D(IPhysics2D* physics2D);
-IPhysics2D* GetIPhysics2D();
 // The scripting host's way to the managed Collision2D of a 2D collision message (the record
 // being delivered, message kind 100007); null until the 2D module installs it.
 using ScriptingCollision2DFactory = void* (*)(void* record);

@@ -26,9 +26,9 @@ public:
     bool StateIsUsable() override { return true; }
     bool TryRecoverState() override { return true; }
     bool IsInsideFrame() override { return true; }
-    void BeginFrame() override {}
+    void StartFrame() override {}
     void FinishFrame() override {}
-    void PresentFrame() override {}
+    void PresentRenderedFrame() override {}
     void ClearFrameCounters() override {}
 } gNullDevice;
 
@@ -105,7 +105,7 @@ bool PlayerRender()
     for (;;)
     {
         if (!device.IsInsideFrame())
-            device.BeginFrame();
+            device.StartFrame();
         if (device.StateIsUsable())
             break;
         if (!device.TryRecoverState())
@@ -120,6 +120,8 @@ bool PlayerRender()
     phases.RepaintGUI();
     return true;
 }
+
+void PlayerBeginFrameStatistics() { Device().PresentRenderedFrame(); }
 
 bool PlayerLoop()
 {
@@ -207,7 +209,7 @@ bool PlayerLoop()
     // End-of-frame delayed calls see the rendered frame before it is presented.
     phases.UpdateDelayedCalls(kEndOfFrame);
     device.FinishFrame();
-    device.PresentFrame();
+    PlayerBeginFrameStatistics();
 
     phases.ClearFrameIntermediateRenderers();
     screen.Update();

@@ -1,4 +1,7 @@
-// One whole frame of the engine, in a fixed order, on the main thread. The loop owns no game logic:
+// One whole frame of the engine, in a fixed order, on the main thread. The player's state lives
+// with its owners rather than in one record: the in-loop flag here, the pause state in the
+// start-up (PlayerStartup), the loaded level in LoadedLevelState, the hardware report's request
+// with the shell. The loop owns no game logic:
 // it calls the time manager, input, the screen manager, the optional modules (through their
 // interface slots and the frame hook table) and the phases that other subsystems own (behaviour
 // updates, delayed calls, rendering, ...) through PlayerLoopPhases, and it guards itself against
@@ -33,7 +36,8 @@ struct FrameHookTable
 
 FrameHookTable& GetFrameHooks();
 
-// The graphics device as the frame loop sees it.
+// The graphics device as the frame loop sees it (the device's StateIsUsable, TryRecoverState,
+// in-frame flag, StartFrame, FinishFrame, PresentRenderedFrame and ClearFrameCounters).
 class PlayerLoopDevice
 {
 public:
@@ -41,9 +45,10 @@ public:
     virtual bool StateIsUsable() = 0;
     virtual bool TryRecoverState() = 0;
     virtual bool IsInsideFrame() = 0;
-    virtual void BeginFrame() = 0;
+    virtual void StartFrame() = 0;
     virtual void FinishFrame() = 0;
-    virtual void PresentFrame() = 0;
+    // Hands the rendered frame to the shell's view, which presents it.
+    virtual void PresentRenderedFrame() = 0;
     virtual void ClearFrameCounters() = 0;
 };
 
@@ -71,7 +76,7 @@ public:
     virtual void CleanupTextLayoutCache() {}
     virtual void UpdateDelayedCalls(int) {}               // argument: DelayedCallMode mask
     virtual void FireDisplayAndAdEvents() {}
-    virtual void FixedUpdateBehaviours() {}               // scripts' FixedUpdate
+    virtual void FixedUpdateBehaviours() {}               // scripts' FixedUpdate (the fixed behaviour manager's FixedUpdateAll)
     virtual void ProcessGUIInputEvents() {}
     virtual bool GUIUsedLastEvent() { return false; }
     virtual bool UsesOnMouseEvents() { return false; }    // the build settings' flag
@@ -113,6 +118,8 @@ const PlayerLoopContext& GetPlayerLoopContext();
 bool PlayerLoop();
 // Renders the frame without presenting it; false when the device was not usable.
 bool PlayerRender();
+// Presents the rendered frame (the device's PresentRenderedFrame).
+void PlayerBeginFrameStatistics();
 // The start-of-frame test whether the mouse lies on the screen (edges included).
 void UpdateMouseInsideScreen();
 
@@ -120,7 +127,8 @@ void UpdateMouseInsideScreen();
 unsigned GetFrameCounter();
 
 // The application's target frame rate (-1 at start). Setting it stores the rate and tells the
-// shell (its display link's frame interval) through the listener the shell registers.
+// shell (its display link's frame interval, SetDisplayLinkFrameInterval) through the listener
+// the shell registers.
 int GetTargetFrameRate();
 void SetTargetFrameRate(int rate);
 using FrameIntervalListener = void (*)(int targetFrameRate);

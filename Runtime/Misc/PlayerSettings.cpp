@@ -11,6 +11,14 @@ namespace
 {
 PlayerSettings* gPlayerSettings = nullptr;
 bool gDeviceSupportsSRGB = false;
+bool gGraphicsDeviceCreated = false;
+
+// Hands the settings' default cursor (null allowed) and its hot spot to the engine's record.
+void SetDefaultCursorFromSettings(const PlayerSettings& settings)
+{
+    Object* texture = settings.defaultCursor ? LoadObjectForInstanceID(settings.defaultCursor) : nullptr;
+    SetDefaultCursor(texture, settings.cursorHotspot[0], settings.cursorHotspot[1]);
+}
 
 int ActiveColorSpaceOfPlayerSettings()
 {
@@ -22,6 +30,18 @@ void PlayerSettings::CheckConsistency()
 {
     m_RenderingPath = std::clamp(m_RenderingPath, 0, 2);
     m_ActiveColorSpace = std::clamp(m_ActiveColorSpace, 0, 1);
+}
+
+void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    CheckConsistency();
+    if ((mode == kDidLoadFromDisk || mode == 2) && gGraphicsDeviceCreated)
+        SetDefaultCursorFromSettings(*this);
+}
+
+void PlayerSettings::SetGraphicsDeviceCreated(bool created)
+{
+    gGraphicsDeviceCreated = created;
 }
 
 int PlayerSettings::GetDesiredColorSpace() const
@@ -230,11 +250,8 @@ void InitializePlayerSettingsClass()
 
 void PostInitializePlayerSettingsClass()
 {
-    PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (!settings)
-        return;
-    Object* texture = settings->defaultCursor ? LoadObjectForInstanceID(settings->defaultCursor) : nullptr;
-    SetDefaultCursor(texture, settings->cursorHotspot[0], settings->cursorHotspot[1]);
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        SetDefaultCursorFromSettings(*settings);
 }
 } // namespace
 

@@ -20,6 +20,11 @@ public:
 
     // m_RenderingPath to 0-2, m_ActiveColorSpace to 0-1.
     void CheckConsistency() override;
+    // After the settings have been read: they are brought into their limits at once (a stored
+    // colour space of 5 would otherwise reach every renderer), and a load from disk on the main
+    // thread (modes 1 and 2) hands the default cursor and its hot spot to the engine's
+    // default-cursor record when the graphics device exists.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     // m_ActiveColorSpace when the graphics device can sample sRGB textures, else 0 (gamma).
     int GetDesiredColorSpace() const;
     int GetMobileRenderingPath() const { return m_MobileRenderingPath; }
@@ -32,6 +37,8 @@ public:
 
     // Set by the graphics start-up from the device's capabilities.
     static void SetDeviceSupportsSRGBTextures(bool supported);
+    // Set when the graphics device is made (and cleared when it goes).
+    static void SetGraphicsDeviceCreated(bool created);
 
     bool AndroidProfiler = false;
     int defaultScreenOrientation = 0;

@@ -160,6 +160,14 @@ void TimeManager::AwakeFromLoad()
 void TimeManager::CheckConsistency()
 {
     float& fixedStep = m_FixedTime.m_DeltaTime;
+    // Stored values that are not numbers would keep the fixed-step loop of a frame from ever
+    // ending: a "Fixed Timestep" that is not a number never lets the fixed clock catch up (it
+    // becomes the default step), and an infinite or undefined time scale puts the frame clock
+    // out of its reach (it becomes 1).
+    if (std::isnan(fixedStep))
+        fixedStep = kDefaultFixedTimestep;
+    if (!std::isfinite(m_TimeScale))
+        m_TimeScale = 1.0f;
     if (fixedStep < kMinimumFixedTimestep)
         fixedStep = kMinimumFixedTimestep;
     if (fixedStep > kMaximumFixedTimestep)

@@ -5,17 +5,29 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 
-class UserAuthorizationManager::Request : public AsyncOperation
+// An answer is yes or no, never partly given: the progress of both operations stays 0, done
+// or not.
+class UserAuthorizationManager::UserAuthorizationManagerOperation : public AsyncOperation
 {
 public:
-    explicit Request(bool done, int references) : AsyncOperation(references), m_Done(done) {}
-    bool IsDone() override { return m_Done; }
-    // An answer is yes or no, never partly given: the progress stays 0, done or not.
+    // The caller's reference and the manager's own.
+    UserAuthorizationManagerOperation() : AsyncOperation(2) {}
+    // Done once its request has been answered (the manager then has no requested mode): the
+    // operation may outlive the request that the manager forgets at the answer.
+    bool IsDone() override { return m_Answered; }
     float GetProgress() override { return 0.0f; }
-    void Complete() { m_Done = true; }
+    void Answered() { m_Answered = true; }
 
 private:
-    bool m_Done;
+    bool m_Answered = false;
+};
+
+class UserAuthorizationManager::UserAuthorizationManagerErrorOperation : public AsyncOperation
+{
+public:
+    UserAuthorizationManagerErrorOperation() : AsyncOperation(1) {}
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 0.0f; }
 };
 
 UserAuthorizationManager::~UserAuthorizationManager()
@@ -29,24 +41,24 @@ AsyncOperation* UserAuthorizationManager::RequestUserAuthorization(int mode)
     if (m_PendingMode != 0)
     {
         ErrorString("A RequestUserAuthorization is already pending.");
-        return new Request(true, 1);
+        return new UserAuthorizationManagerErrorOperation();
     }
     if (HasUserAuthorization(mode))
-        return new Request(true, 1);
+        return new UserAuthorizationManagerErrorOperation();
     m_PendingMode = mode;
-    m_Pending = new Request(false, 2);
+    m_Pending = new UserAuthorizationManagerOperation();
     return m_Pending;
 }
 
-void UserAuthorizationManager::ReplyToRequest(bool reply)
+void UserAuthorizationManager::ReplyToRequest(bool reply, bool)
 {
     if (reply)
         m_Granted |= m_PendingMode;
     m_PendingMode = 0;
-    if (Request* request = m_Pending)
+    if (UserAuthorizationManagerOperation* request = m_Pending)
     {
         m_Pending = nullptr;
-        request->Complete();
+        request->Answered();
         request->InvokeCoroutine();
         request->Release();
     }

@@ -24,8 +24,9 @@ public:
     AsyncOperation* RequestUserAuthorization(int mode);
     // Whether every bit of the mode is granted; mode 0 always is.
     bool HasUserAuthorization(int mode) const { return (mode & m_Granted) == mode; }
-    // The pending mode joins the granted set when the reply is true; the request ends.
-    void ReplyToRequest(bool reply);
+    // The pending mode joins the granted set when the reply is true; the request ends. The
+    // remember flag is not used.
+    void ReplyToRequest(bool reply, bool remember = false);
     int GetAuthorizationRequestMode() const { return m_PendingMode; }
     // The dialog's script component while a request is pending (made with its hidden game
     // object the first time), else null (and a dialog left from an answered request is
@@ -33,10 +34,13 @@ public:
     Quarn::Component* GetAuthorizationDialog();
 
 private:
-    class Request;
+    // The operation of a request that waits for the user's answer: done once it is answered.
+    class UserAuthorizationManagerOperation;
+    // The operation of a request that needs no answer or cannot be made: done at once.
+    class UserAuthorizationManagerErrorOperation;
     int m_Granted = 3;
     int m_PendingMode = 0;
-    Request* m_Pending = nullptr;
+    UserAuthorizationManagerOperation* m_Pending = nullptr;
     int m_DialogObject = 0; // instance ID of the dialog's game object
 };
 

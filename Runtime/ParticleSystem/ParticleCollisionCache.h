@@ -34,7 +34,8 @@ public:
     // The key of a position and movement: the hash of the cell with the direction index
     // in its low bits. Cell indices saturate to the 32-bit range (NaN gives 0).
     static uint64_t Key(const Vector3f& position, const Vector3f& movement, float cellSize);
-    // A cell size that is not above 0 (or not a number) counts as 0.5.
+    // A cell size that is not above 0 (or not a number) counts as 0.5: divided by 0, every
+    // position would fall into the one saturated end cell and share its results.
     static float UsableCellSize(float cellSize);
     static int DirectionIndex(const Vector3f& movement);
     static uint64_t CellKey(int32_t x, int32_t y, int32_t z, int direction);

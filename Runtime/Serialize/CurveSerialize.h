@@ -5,7 +5,9 @@
 // its evaluation caches.
 // A gradient: "key0".."key7" ("ColorRGBA", one "rgba" word), "ctime0".."ctime7",
 // "atime0".."atime7" ("UInt16"), "m_NumColorKeys", "m_NumAlphaKeys" ("UInt8"), every field
-// with meta flag 0x1, then alignment to 4; reading repairs the key counts.
+// with meta flag 0x1, then alignment to 4; reading repairs the key counts. The type-tree, read
+// and write transfers of each record (GradientNEW::TransferTypeTree, TransferRead and
+// TransferWrite) are its one Transfer below, run by each kind of transfer.
 #pragma once
 
 #include "Runtime/Math/AnimationCurve.h"

@@ -28,6 +28,8 @@ void TempRenderTexturePool::Destroy()
     gPool = nullptr;
 }
 
+TempRenderTexturePool* GetTempRenderTexturePoolPtr() { return gPool; }
+
 TempRenderTexturePool& GetTempRenderTexturePool()
 {
     TempRenderTexturePool::Create();

@@ -62,3 +62,5 @@ private:
 };
 
 TempRenderTexturePool& GetTempRenderTexturePool();
+// The pool when it exists (null before Create and after Destroy), without making one.
+TempRenderTexturePool* GetTempRenderTexturePoolPtr();

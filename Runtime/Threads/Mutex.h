@@ -1,8 +1,9 @@
 // The engine's mutex: recursive everywhere, so a thread may re-lock a mutex it holds (the
 // allocators rely on this when a reallocation falls back to allocate-and-release).
 //
-// A futex word (0 free, 1 locked, 2 locked with waiters) with an owner and a depth: an
-// uncontended lock and unlock cost one atomic exchange each, a re-lock by the holder none.
+// A futex word (0 free, 1 locked, 2 locked with waiters) with an owner and a depth, in place
+// of a pthread_mutex_t of the recursive type with the same behaviour: an uncontended lock and
+// unlock cost one atomic exchange each, a re-lock by the holder none.
 // While the process has a single thread (the C library's own flag, cleared for good when a
 // second thread is created) nobody can contend, so the word is written without atomic
 // read-modify-writes, as the C library's allocator does; a thread created while the mutex

@@ -32,6 +32,8 @@ enum ThreadPriority : int
 // highest] and given the thread's priority at creation (the normal one): 4 and above the
 // highest; 3 halfway from normal up to the highest; 2 normal; 1 halfway from the lowest up
 // to normal; 0 and below the lowest (halves rounded towards normal's side by integer division).
+// Priority 3 ("above normal") is not mapped to the lowest priority as 0 is: a thread asked to
+// run above normal would otherwise run below every other.
 int MapThreadPriority(int enginePriority, int lowest, int normal, int highest);
 
 // How `Thread::Sleep` splits a duration: whole seconds of the value taken in single

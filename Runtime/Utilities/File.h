@@ -31,7 +31,8 @@ class File
 {
 public:
     File() = default;
-    // Closes the file when it is still open.
+    // Closes the file when it is still open: a File that goes away never leaves its system
+    // file (and descriptor) open for the rest of the run.
     ~File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -45,7 +46,8 @@ public:
     size_t ReadAt(int64_t position, void* buffer, size_t length);
     bool WriteAt(int64_t position, const void* data, size_t length);
 
-    // -1 after a failed seek, read or write.
+    // -1 after a failed seek, read or write. 64 bits wide, so that positions past 2 GB are
+    // reached rather than wrapped.
     int64_t GetPosition() const { return m_Position; }
     const std::string& GetPath() const { return m_Path; }
 

@@ -1,5 +1,6 @@
 // The engine's two hash functions: MurmurHash2A (32 bits) and MurmurHash64A (64 bits),
-// both reading the data as little-endian words.
+// both reading the data as little-endian words. MurmurHash64A is computed with this machine's
+// 64-bit arithmetic; a 32-bit machine computing it from word pairs gets the same results.
 #pragma once
 
 #include <cstddef>

@@ -24,10 +24,19 @@ struct Store
     // the last Sync); a Sync whose bytes are these writes nothing.
     std::vector<uint8_t> stored;
     bool storedKnown = false;
+    // False when the file is there but could not be read: this run's values stay in memory and
+    // the file, sound as it may be, is never written over.
+    bool canSave = true;
+    // The bytes of a file that was read but is damaged: kept beside the new file, under a name
+    // of their own, before the first save replaces it.
+    std::vector<uint8_t> damaged;
     PlayerPrefs::SyncStepHook hook = nullptr;
     bool syncsHeld = false;
     bool syncHeld = false; // a Sync came while writes were held
 };
+
+// A damaged file is kept as "PlayerPrefs.damaged" (then "PlayerPrefs.damaged-2" ...).
+const char kDamagedSuffix[] = ".damaged";
 
 Store& GetStore()
 {
@@ -51,20 +60,28 @@ void EnsureLoaded(Store& s)
     s.values.clear();
     s.stored.clear();
     s.storedKnown = false;
+    s.canSave = true;
+    s.damaged.clear();
 
     const std::string path = ResolvedPath(s);
     std::string bytes;
     bool missing = false;
-    if (!AtomicFile::ReadWhole(path, bytes, missing))
+    std::string error;
+    if (!AtomicFile::ReadWhole(path, bytes, missing, &error))
     {
         if (!missing)
-            ErrorString("Could not read the preferences file '" + path + "': " + std::strerror(errno) + "; starting with empty preferences");
+        {
+            s.canSave = false;
+            ErrorString("Could not read the preferences file '" + path + "': " + error +
+                        "; this run keeps its preferences in memory and leaves the file as it is");
+        }
         return;
     }
-    std::string error;
     if (!ReadPlayerPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s.values, error))
     {
-        ErrorString("The preferences file '" + path + "' is corrupt (" + error + "); starting with empty preferences");
+        ErrorString("The preferences file '" + path + "' is corrupt (" + error +
+                    "); starting with empty preferences, and the damaged file is kept beside the next one saved");
+        s.damaged.assign(bytes.begin(), bytes.end());
         return;
     }
     s.stored.assign(bytes.begin(), bytes.end());
@@ -134,7 +151,7 @@ void PlayerPrefs::Sync()
 {
     Store& s = GetStore();
     Mutex::AutoLock lock(s.mutex);
-    if (!s.loaded || !s.dirty)
+    if (!s.loaded || !s.dirty || !s.canSave)
         return;
     if (s.syncsHeld)
     {
@@ -152,6 +169,19 @@ void PlayerPrefs::Sync()
         return;
     }
     PlayerPrefs::SyncStepHook hook = s.hook;
+    if (!s.damaged.empty())
+    {
+        std::string kept;
+        if (!AtomicFile::WriteNew(path + kDamagedSuffix, s.damaged.data(), s.damaged.size(), kept, error))
+        {
+            ErrorString("Could not keep the damaged preferences file '" + path + "' (" + error + "); the preferences are not saved");
+            return;
+        }
+        s.damaged.clear();
+        WarningString("The damaged preferences file '" + path + "' is kept as '" + kept + "'");
+        if (hook)
+            hook(PlayerPrefs::kSyncDamagedKept);
+    }
     AtomicFile::StepHook steps;
     if (hook)
         steps = [hook](AtomicFile::Step step) { hook(step == AtomicFile::kTempWritten ? PlayerPrefs::kSyncTempWritten : PlayerPrefs::kSyncRenamed); };
@@ -205,6 +235,8 @@ void PlayerPrefs::SetStorePath(const std::string& path)
     s.values.clear();
     s.stored.clear();
     s.storedKnown = false;
+    s.canSave = true;
+    s.damaged.clear();
 }
 
 std::string PlayerPrefs::GetStorePath()

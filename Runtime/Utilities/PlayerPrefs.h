@@ -7,8 +7,10 @@
 // ("$XDG_DATA_HOME/quarn"), which scripts write into. The file is written to a temporary file, flushed,
 // renamed over the old one and the folder flushed, so a crash leaves either the old or the new
 // file, never a broken one; values set since the last Sync may be lost, as on the device. A corrupt
-// file is reported and the store starts empty. The store is loaded on first use and is safe to
-// use from any thread.
+// file is reported and the store starts empty; the first save keeps the damaged file beside the new
+// one ("PlayerPrefs.damaged") before replacing it. A file that is there but cannot be read (no
+// permission, an I/O error) is reported once and never written over: that run keeps its values in
+// memory only. The store is loaded on first use and is safe to use from any thread.
 #pragma once
 
 #include <string>
@@ -44,6 +46,7 @@ public:
     // Steps of the file write, reported to a hook so that tests can stop the process at each.
     enum SyncStep
     {
+        kSyncDamagedKept, // a damaged file's copy is written under its own name; the file is as it was
         kSyncTempWritten, // the temporary file holds the new contents and is flushed
         kSyncRenamed,     // the temporary file has replaced the old one; the folder is not flushed yet
     };

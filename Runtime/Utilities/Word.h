@@ -49,8 +49,13 @@ uint32_t ParseVersionString(std::string_view text);
 void BytesToHexChars(const void* bytes, size_t count, char* out);
 std::string BytesToHexString(const void* bytes, size_t count);
 // Reads count bytes from 2 × count hexadecimal digits of either case. False (with `out`
-// undefined) when the text is too short or holds a character that is not a digit.
+// undefined) when the text is too short or holds a character that is not a digit. An
+// upper-case low digit is read as the digit it is: taken as anything else it would give the
+// byte a wrong value.
 bool HexStringToBytes(std::string_view text, size_t count, void* out);
+
+// There is no conversion of the platform's system strings (CFStringToString): the platform
+// kits here hand texts over as UTF-8 engine strings already.
 
 // The 16 bytes of a newly made random UUID.
 void GenerateGUIDBytes(uint8_t out[16]);

@@ -1,6 +1,6 @@
 # Runs `PLAYER --data DATA --board-sim ARGS...` RUNS times (default 2) and checks that each run
 # exits with 0, prints its runs (header, moves, result, board) and that every process printed
-# the same runs and no exception, and the shell's last line ("Ran N frames"): a process that
+# the same runs and no exception or missing text key, and the shell's last line ("Ran N frames"): a process that
 # ends without the engine's clean-up must still have written all it printed. EXPECT_FAILURE
 # set: each process must instead exit with 1 after "board simulation failed" and that last line.
 # EXPECT_MOVES, when given, is the number of move lines expected,
@@ -38,6 +38,10 @@ foreach(i RANGE 1 ${RUNS})
   endif()
   if(out MATCHES "Exception")
     message(FATAL_ERROR "process ${i} logged an exception\n${out}${err}")
+  endif()
+  # The log a tester reads holds the runs, not lookups of texts that nothing shows.
+  if(out MATCHES "Missing text key")
+    message(FATAL_ERROR "process ${i} logged a missing text key\n${out}${err}")
   endif()
   string(FIND "${out}" "OpenGL ES started" gl_started)
   if("--visible" IN_LIST sim_args AND gl_started EQUAL -1)

@@ -317,6 +317,18 @@ def game_object(name):
     return next(o for o in objects if o["class"] == "GameObject" and o["name"] == name)
 
 
+# The figures' atlas that the looks' animations draw their parts from: the play scene carries it
+# (its "Figures" object under the "Atlas" tag), which an animation naming this prefab takes by
+# its name; a scene without it gets one copy of the prefab. (An animation naming no atlas took
+# the first tagged one it found, and said so in the log each time a look was made.)
+objects.append({"class": "GameObject", "name": "Figures",
+                "fields": {"m_Component": [{"first": 4, "second": "@Figures/Transform"}, {"first": 114, "second": "@Figures/Atlas"}],
+                           "m_Name": "Figures", "m_IsActive": True, "m_Tag": 20000}})
+objects.append({"class": "Transform", "name": "Figures/Transform", "fields": {"m_GameObject": "@Figures"}})
+objects.append({"class": "MonoBehaviour", "name": "Figures/Atlas", "script": "PackedImage",
+                "fields": {"m_GameObject": "@Figures", "m_Enabled": True, "material": "resources.assets:@Figures Material",
+                           "descriptionSource": "resources.assets:@figures"}})
+
 piece_refs = []
 for i in range(95):
     shape, mark, colour, mark_colour = piece_look(i)
@@ -357,7 +369,7 @@ for i in range(95):
         # drawn from the figures' atlas that the scene carries under the "Atlas" tag).
         clip = "bombSpark" if i < 31 else "cycleSpark"
         add_script(game_object(name), name + "/Animation", "MeshAnimation",
-                   {"clipAsset": "resources.assets:@" + clip, "partPrefab": "hud.assets:@Figure Part", "loop": True})
+                   {"clipAsset": "resources.assets:@" + clip, "partPrefab": "hud.assets:@Figure Part", "atlasPrefab": "@Figures", "loop": True})
     if i in POPPING_LOOKS:
         add_script(game_object(name), name + "/Pop", "PopRenderer", {}, enabled=False)
     if i in FLYING_LOOKS:

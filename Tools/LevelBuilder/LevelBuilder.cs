@@ -11,7 +11,7 @@
 // Errors name the file and line; values the level reader would refuse are refused here.
 //
 // Usage: LevelBuilder.exe --out <folder> <description>...
-//        LevelBuilder.exe --plan <plan> --out <folder> [--table <file>] [--boards <folder>] [--first <level>] [--only <level>] [--unmeasured]
+//        LevelBuilder.exe --plan <plan> --out <folder> [--table <file>] [--boards <folder>] [--texts <folder>] [--first <level>] [--only <level>] [--unmeasured]
 // The second form writes every level of a level plan and the level table (LevelPlan.cs).
 using System;
 using System.Collections.Generic;
@@ -59,7 +59,7 @@ public static partial class LevelBuilder
 
     public static int Main(string[] args)
     {
-        string outDir = null, plan = null, table = null, boards = null;
+        string outDir = null, plan = null, table = null, boards = null, texts = null;
         int only = 0, first = 1;
         bool unmeasured = false;
         List<string> inputs = new List<string>();
@@ -73,6 +73,8 @@ public static partial class LevelBuilder
                 table = args[++i];
             else if (args[i] == "--boards" && i + 1 < args.Length)
                 boards = args[++i];
+            else if (args[i] == "--texts" && i + 1 < args.Length)
+                texts = args[++i];
             else if (args[i] == "--only" && i + 1 < args.Length)
                 only = int.Parse(args[++i], CultureInfo.InvariantCulture);
             else if (args[i] == "--first" && i + 1 < args.Length)
@@ -83,11 +85,11 @@ public static partial class LevelBuilder
                 inputs.Add(args[i]);
         }
         if (plan != null && outDir != null && inputs.Count == 0)
-            return MainPlan(plan, outDir, table, boards, first, only, unmeasured);
+            return MainPlan(plan, outDir, table, boards, texts, first, only, unmeasured);
         if (outDir == null || inputs.Count == 0)
         {
             Console.Error.WriteLine("usage: LevelBuilder.exe --out <folder> <description>...\n"
-                + "       LevelBuilder.exe --plan <plan> --out <folder> [--table <file>] [--boards <folder>] [--first <level>] [--only <level>] [--unmeasured]");
+                + "       LevelBuilder.exe --plan <plan> --out <folder> [--table <file>] [--boards <folder>] [--texts <folder>] [--first <level>] [--only <level>] [--unmeasured]");
             return 2;
         }
         Directory.CreateDirectory(outDir);

@@ -21,9 +21,11 @@
 // Generated boards are laid out from the level number alone, so the same plan writes the same
 // bytes. A row is refused (file, row, column and rule; nothing is written) when it is
 // malformed, when its board could never offer a legal move, when its goal cannot be reached
-// on its board, when no winning seed is recorded, and when a tutorial's forced swap makes no
+// on its board, when no winning seed is recorded, when a tutorial's forced swap makes no
 // match, a highlighted cell is missing or a message tutorial does not stand where the feature
-// its text names first appears.
+// its text names first appears, and when a text the level shows of itself (its goal
+// description, its level-start hint) does not say what it asks in some language of the text
+// tables (PlanTexts.cs; the tables of --texts, by default Text beside the boards' folder).
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -199,7 +201,7 @@ public static partial class LevelBuilder
     }
 
     // Reads and checks the whole plan; answers its rows with their levels built.
-    public static List<PlanRow> ReadPlan(string path, string boardsDir, bool needSeeds, int first)
+    public static List<PlanRow> ReadPlan(string path, string boardsDir, string textsDir, bool needSeeds, int first)
     {
         string file = Path.GetFileName(path);
         string[] lines = File.ReadAllLines(path);
@@ -239,6 +241,7 @@ public static partial class LevelBuilder
         for (int i = 0; i < rows.Count; i++)
             BuildRow(file, rows[i], boardsDir, needSeeds);
         CheckFirstAppearances(file, rows);
+        CheckTexts(file, rows, ReadTexts(textsDir));
         return rows;
     }
 
@@ -927,13 +930,14 @@ public static partial class LevelBuilder
 
     public static string LevelName(int level) { return "level" + level.ToString(CultureInfo.InvariantCulture); }
 
-    // --plan PLAN --out DIR [--table FILE] [--boards DIR] [--first N] [--only N] [--unmeasured]
-    static int MainPlan(string plan, string outDir, string table, string boardsDir, int first, int only, bool unmeasured)
+    // --plan PLAN --out DIR [--table FILE] [--boards DIR] [--texts DIR] [--first N] [--only N] [--unmeasured]
+    static int MainPlan(string plan, string outDir, string table, string boardsDir, string textsDir, int first, int only, bool unmeasured)
     {
         List<PlanRow> rows;
         try
         {
-            rows = ReadPlan(plan, boardsDir ?? Path.Combine(Path.GetDirectoryName(Path.GetFullPath(plan)), "..", "Levels"), !unmeasured, first);
+            string boards = boardsDir ?? Path.Combine(Path.GetDirectoryName(Path.GetFullPath(plan)), "..", "Levels");
+            rows = ReadPlan(plan, boards, textsDir ?? Path.Combine(boards, "..", "Text"), !unmeasured, first);
         }
         catch (DescriptionError e)
         {

@@ -151,7 +151,9 @@ def start_screen(m, panel, prefix, social):
     r = m.refs
     r[prefix + "Panel"] = m.panel(panel, 560, 760 if not social else 900, y=20 if not social else -20)
     top = 330 if not social else 400
-    title = m.text(panel + "/Title", panel, 0, top - 95)
+    # Each caption stands over what it names: the subtitle over the third star's score, the
+    # title (shown with the goals) over the goals.
+    title = m.text(panel + "/Title", panel, 0, top - 185)
     r["retryStartRef" if not social else "levelStartRef2"] = title
     r[prefix + "Label1"] = m.label(panel + "/Caption", "", panel, 0, top, large=True, col=GOLD)
     for i in range(1, 4):
@@ -159,7 +161,7 @@ def start_screen(m, panel, prefix, social):
         m.image("%s/Star Slot %d" % (panel, i), "star_off", panel, x, top - 50, z=-0.005)
         r["%sRenderer%d" % (prefix, i)] = m.image("%s/Star %d" % (panel, i), "star_on", panel, x, top - 50, enabled=False)
     r[prefix + "Label2"] = m.label(panel + "/Star Score", "", panel, 0, top - 140, size=0.9)
-    r[prefix + "Label3"] = m.label(panel + "/Subtitle", "", panel, 0, top - 180, size=0.8)
+    r[prefix + "Label3"] = m.label(panel + "/Subtitle", "", panel, 0, top - 100, size=0.8)
     r[prefix + "Text"] = m.text(panel + "/Goal", panel, 0, top - 240, size=0.0019)
     # The goal or the hint, fitted between the decorations beside it (half-extents, pixels).
     m.s.objects.append({"class": "MonoBehaviour", "name": panel + "/Goal/TextMeshFitter", "script": "TextMeshFitter",
@@ -168,7 +170,8 @@ def start_screen(m, panel, prefix, social):
         {"first": 114, "second": "@%s/Goal/TextMeshFitter" % panel})
     r[prefix + "Renderer4"] = m.image(panel + "/Hint Decoration", "tip0", panel, -200, top - 240)
     r["retryStartObject1" if not social else "levelStartRef1"] = "@" + panel + "/Level 11 Decoration"
-    m.image(panel + "/Level 11 Decoration", "time_icon", panel, 200, top - 240, active=False)
+    # Level 11 teaches the boosters: its decoration is the hammer it starts with.
+    m.image(panel + "/Level 11 Decoration", "booster1", panel, 200, top - 240, active=False)
     marks = ["retryStartObject2", "retryStartObject3", "retryStartObject4"] if not social else ["levelStartObject1", "levelStartObject2", "levelStartObject3"]
     for i, image in enumerate(["offer7", "offer8", "offer9"]):
         x = (i - 1) * 120

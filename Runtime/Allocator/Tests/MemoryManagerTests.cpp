@@ -353,6 +353,7 @@ TEST(ExternalAllocations, ASecondRegistrationIsReportedAndChangesNothing)
         EXPECT_TRUE(log.Contains(expected)) << log.text();
     }
     EXPECT_EQ(ExternalAllocationCount(), before + 1);
+
     UnregisterExternalAllocation(nullptr);
     UnregisterExternalAllocation(gpuBuffer);
     UnregisterExternalAllocation(gpuBuffer);

@@ -318,9 +318,9 @@ extern "C" ScriptingBool QuarnEngine_Application_HasUserAuthorization(int32_t mo
     return GetUserAuthorizationManager().HasUserAuthorization(mode);
 }
 
-extern "C" void QuarnEngine_Application_ReplyToUserAuthorizationRequest(ScriptingBool reply, ScriptingBool)
+extern "C" void QuarnEngine_Application_ReplyToUserAuthorizationRequest(ScriptingBool reply, ScriptingBool remember)
 {
-    GetUserAuthorizationManager().ReplyToRequest(reply);
+    GetUserAuthorizationManager().ReplyToRequest(reply, remember);
 }
 
 extern "C" int32_t QuarnEngine_Application_GetUserAuthorizationRequestMode_Internal()

@@ -34,15 +34,15 @@ public:
         return recovers;
     }
     bool IsInsideFrame() override { return insideFrame; }
-    void BeginFrame() override
+    void StartFrame() override
     {
-        Record("device.BeginFrame");
+        Record("device.StartFrame");
         insideFrame = true;
     }
     void FinishFrame() override { Record("device.FinishFrame"); }
-    void PresentFrame() override
+    void PresentRenderedFrame() override
     {
-        Record("device.PresentFrame");
+        Record("device.PresentRenderedFrame");
         insideFrame = false;
     }
     void ClearFrameCounters() override { Record("device.ClearFrameCounters"); }
@@ -206,9 +206,9 @@ TEST_F(PlayerLoopTest, AFrameRunsEveryPhaseInOrder)
         "Skinning",
         "ScriptMessages", "UpdateManager",
         "audio.UpdateVideoTextures",
-        "device.BeginFrame", "OffscreenCameras", "Cameras", "GUIRepaint",
+        "device.StartFrame", "OffscreenCameras", "Cameras", "GUIRepaint",
         "DelayedCalls 32", // end of frame: rendered, not yet presented
-        "device.FinishFrame", "device.PresentFrame",
+        "device.FinishFrame", "device.PresentRenderedFrame",
         "ClearIntermediate", "screen.Update",
         "Memory", "GameCenter", "device.ClearFrameCounters",
     };

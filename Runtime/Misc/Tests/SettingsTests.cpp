@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/RuntimeModules.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -93,6 +94,42 @@ TEST(PlayerSettings, ActiveColorSpaceFollowsSettingsAndDevice)
     SetPlayerSettingsPtr(nullptr);
     EXPECT_EQ(GetActiveColorSpace(), -1);
     PlayerSettings::SetDeviceSupportsSRGBTextures(false);
+}
+
+// Read settings are brought into their limits at once; a load from disk on the main thread
+// hands the default cursor to the engine only once the graphics device exists.
+TEST(PlayerSettings, AwakeAfterLoadChecksTheSettingsAndSetsTheDefaultCursorWithADevice)
+{
+    struct Case
+    {
+        AwakeFromLoadMode mode;
+        bool device;
+        bool cursor;
+    };
+    const Case cases[] = {
+        {kDidLoadFromDisk, true, true},
+        {kDidLoadFromDisk, false, false},
+        {kDidLoadThreaded, true, false},
+        {kDefaultAwakeFromLoad, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.mode << (c.device ? " with a device" : ""));
+        DestroyDefaultCursor();
+        PlayerSettings settings;
+        settings.m_ActiveColorSpace = 5;
+        settings.m_RenderingPath = -2;
+        settings.cursorHotspot[0] = 3.0f;
+        PlayerSettings::SetGraphicsDeviceCreated(c.device);
+        settings.AwakeAfterLoad(c.mode);
+        EXPECT_EQ(settings.m_ActiveColorSpace, 1);
+        EXPECT_EQ(settings.m_RenderingPath, 0);
+        ASSERT_EQ(GetDefaultCursor() != nullptr, c.cursor);
+        if (c.cursor)
+            EXPECT_EQ(GetDefaultCursor()->defaultCursor.textureInstanceID, 0);
+    }
+    PlayerSettings::SetGraphicsDeviceCreated(false);
+    DestroyDefaultCursor();
 }
 
 TEST(QualitySettings, ResetGivesTheSixDefaultLevels)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 // Runs the two start-up frames (the first does not advance, the second advances by 0.02 x scale)
@@ -219,16 +221,24 @@ TEST(TimeManager, PauseMakesTheNextFrameAFixedStep)
 
 TEST(TimeManager, ConsistencyCheckBringsTheStepsIntoRange)
 {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     struct Case
     {
-        float fixedStep, maximumStep;
-        float expectedFixed, expectedMaximum;
+        float fixedStep, maximumStep, timeScale;
+        float expectedFixed, expectedMaximum, expectedScale;
     };
     const Case cases[] = {
-        {0.0f, 0.33333334f, 0.0001f, 0.33333334f},
-        {25.0f, 0.33333334f, 10.0f, 10.0f},
-        {0.02f, 0.01f, 0.02f, 0.02f},
-        {0.05f, 0.2f, 0.05f, 0.2f},
+        {0.0f, 0.33333334f, 1.0f, 0.0001f, 0.33333334f, 1.0f},
+        {25.0f, 0.33333334f, 1.0f, 10.0f, 10.0f, 1.0f},
+        {0.02f, 0.01f, 1.0f, 0.02f, 0.02f, 1.0f},
+        {0.05f, 0.2f, 0.5f, 0.05f, 0.2f, 0.5f},
+        // Stored values that are not numbers: the step falls back to its default, the scale to 1.
+        {nan, 0.33333334f, 1.0f, 0.02f, 0.33333334f, 1.0f},
+        {inf, 0.33333334f, 1.0f, 10.0f, 10.0f, 1.0f},
+        {0.02f, 0.33333334f, inf, 0.02f, 0.33333334f, 1.0f},
+        {0.02f, 0.33333334f, nan, 0.02f, 0.33333334f, 1.0f},
+        {0.02f, 0.33333334f, -2.0f, 0.02f, 0.33333334f, -2.0f},
     };
     for (const Case& c : cases)
     {
@@ -236,9 +246,11 @@ TEST(TimeManager, ConsistencyCheckBringsTheStepsIntoRange)
         TimeManager time(&clock);
         time.SetFixedDeltaTime(c.fixedStep);
         time.SetMaximumTimestep(c.maximumStep);
+        time.SetTimeScale(c.timeScale);
         time.CheckConsistency();
         EXPECT_EQ(time.GetFixedDeltaTime(), c.expectedFixed);
         EXPECT_EQ(time.GetMaximumTimestep(), c.expectedMaximum);
+        EXPECT_EQ(time.GetTimeScale(), c.expectedScale);
     }
 }
 

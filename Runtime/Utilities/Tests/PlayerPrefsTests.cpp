@@ -1,7 +1,10 @@
+#include "Runtime/Utilities/AtomicFile.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "Runtime/Utilities/PlayerPrefsFile.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 
 #include <climits>
 #include <cstdlib>
@@ -37,9 +40,11 @@ protected:
     // Drops the values in memory and loads the file again, as a new process would.
     void Reload() { PlayerPrefs::SetStorePath(m_Path); }
 
-    std::vector<uint8_t> FileBytes() const
+    std::vector<uint8_t> FileBytes() const { return BytesOf(m_Path); }
+
+    static std::vector<uint8_t> BytesOf(const std::string& path)
     {
-        std::ifstream in(m_Path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
@@ -131,13 +136,121 @@ TEST_F(PlayerPrefsTest, CorruptFilesAreReportedAndReplacedByAnEmptyStore)
         EXPECT_NE(testing::internal::GetCapturedStdout().find("corrupt"), std::string::npos);
     }
 
-    // The next Sync replaces the corrupt file with a sound one.
+    // The next Sync replaces the corrupt file with a sound one, and keeps the damaged one beside
+    // it under a name of its own first.
     PlayerPrefs::SetInt("level", 8);
+    testing::internal::CaptureStdout();
     PlayerPrefs::Sync();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is kept as '" + m_Path + ".damaged'"), std::string::npos);
+    EXPECT_EQ(BytesOf(m_Path + ".damaged"), corrupt.back());
     testing::internal::CaptureStdout();
     Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 8);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    // A second damaged file is kept beside the first, which stays as it was; a Sync that follows
+    // keeps nothing more.
+    WriteFile(corrupt.front());
+    testing::internal::CaptureStdout();
+    Reload();
+    PlayerPrefs::SetInt("level", 9);
+    PlayerPrefs::Sync();
+    PlayerPrefs::SetInt("level", 10);
+    PlayerPrefs::Sync();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(BytesOf(m_Path + ".damaged"), corrupt.back());
+    EXPECT_EQ(BytesOf(m_Path + ".damaged-2"), corrupt.front());
+    EXPECT_FALSE(fs::exists(m_Path + ".damaged-3"));
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 10);
+}
+
+// Running without the permission to override file modes (as the root user has it), so that a
+// file's mode stops this thread's reads: the effective capabilities are per thread.
+class WithoutFileModeOverride
+{
+public:
+    WithoutFileModeOverride()
+    {
+        if (syscall(SYS_capget, &m_Header, m_Saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_Saved[0], m_Saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_Lowered = syscall(SYS_capset, &m_Header, lowered) == 0;
+    }
+    ~WithoutFileModeOverride()
+    {
+        if (m_Lowered)
+            syscall(SYS_capset, &m_Header, m_Saved);
+    }
+
+private:
+    __user_cap_header_struct m_Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_Saved[2] = {};
+    bool m_Lowered = false;
+};
+
+// A file that is there but cannot be read may be sound: the run says so once, keeps its values
+// in memory, and never writes over the file.
+TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    PlayerPrefs::SetInt("level", 7);
+    PlayerPrefs::Sync();
+    const std::vector<uint8_t> sound = FileBytes();
+    fs::permissions(m_Path, fs::perms::none);
+    {
+        WithoutFileModeOverride lowered;
+        ASSERT_FALSE(std::ifstream(m_Path).is_open()) << "the file's mode must stop reads here";
+        testing::internal::CaptureStdout();
+        Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
+        PlayerPrefs::SetInt("level", 1);
+        PlayerPrefs::Sync();
+        PlayerPrefs::SetString("name", "kept in memory");
+        PlayerPrefs::Sync();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Could not read the preferences file '" + m_Path + "': Permission denied; this run keeps its preferences in memory"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Could not read", out.find("Could not read") + 1), std::string::npos) << "said once: " << out;
+        EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 1);
+        EXPECT_EQ(PlayerPrefs::GetString("name"), "kept in memory");
+    }
+    fs::permissions(m_Path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(FileBytes(), sound);
+    for (const auto& entry : fs::directory_iterator(fs::path(m_Path).parent_path()))
+        EXPECT_EQ(entry.path(), m_Path) << "nothing is written beside it either";
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 7);
+}
+
+// Another writer of the same file (a second player on the same data home) that saves while this
+// one is between writing its temporary file and renaming it: each has a temporary file of its
+// own, so both saves succeed and the file holds one whole set of values, the last renamed.
+TEST_F(PlayerPrefsTest, TwoWritersOfOneFileWriteNoTemporaryFileOfTheOther)
+{
+    PlayerPrefsMap other;
+    other["level"].intValue = 3;
+    static std::vector<uint8_t> otherBytes;
+    otherBytes = WritePlayerPrefsFile(other);
+    static std::string path;
+    path = m_Path;
+    static std::string otherError;
+    static bool otherSaved;
+    otherSaved = false;
+    PlayerPrefs::SetInt("level", 9);
+    PlayerPrefs::SetSyncStepHookForTests([](PlayerPrefs::SyncStep step) {
+        if (step == PlayerPrefs::kSyncTempWritten && !otherSaved)
+            otherSaved = AtomicFile::Write(path, otherBytes.data(), otherBytes.size(), nullptr, otherError);
+    });
+    testing::internal::CaptureStdout();
+    PlayerPrefs::Sync();
+    const std::string out = testing::internal::GetCapturedStdout();
+    PlayerPrefs::SetSyncStepHookForTests(nullptr);
+    EXPECT_TRUE(otherSaved) << otherError;
+    EXPECT_EQ(out, "");
+    Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 9);
+    for (const auto& entry : fs::directory_iterator(fs::path(m_Path).parent_path()))
+        EXPECT_EQ(entry.path(), m_Path) << "no temporary file is left";
 }
 
 TEST_F(PlayerPrefsTest, ACrashDuringSyncLeavesTheOldOrTheNewFileWhole)
@@ -145,20 +258,37 @@ TEST_F(PlayerPrefsTest, ACrashDuringSyncLeavesTheOldOrTheNewFileWhole)
     PlayerPrefs::SetInt("score", 1);
     PlayerPrefs::SetString("name", "old");
     PlayerPrefs::Sync();
+    std::vector<uint8_t> damagedBytes = FileBytes();
+    damagedBytes[damagedBytes.size() / 2] ^= 0x10;
 
     struct Case
     {
         PlayerPrefs::SyncStep crashAt;
+        bool damaged; // the file the run read was damaged: its copy is kept before it is replaced
         bool expectNew;
     };
     const Case cases[] = {
-        {PlayerPrefs::kSyncTempWritten, false},
-        {PlayerPrefs::kSyncRenamed, true},
+        {PlayerPrefs::kSyncTempWritten, false, false},
+        {PlayerPrefs::kSyncRenamed, false, true},
+        {PlayerPrefs::kSyncDamagedKept, true, false},
+        {PlayerPrefs::kSyncTempWritten, true, false},
+        {PlayerPrefs::kSyncRenamed, true, true},
+    };
+    auto tempFiles = [this] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(fs::path(m_Path).parent_path()))
+            count += entry.path().extension() == ".tmp";
+        return count;
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.crashAt);
+        SCOPED_TRACE(testing::Message() << c.crashAt << (c.damaged ? " damaged" : ""));
+        if (c.damaged)
+            WriteFile(damagedBytes);
+        testing::internal::CaptureStdout();
         Reload();
+        PlayerPrefs::GetInt("score");
+        testing::internal::GetCapturedStdout();
         static PlayerPrefs::SyncStep crashAt;
         crashAt = c.crashAt;
         EXPECT_EXIT(
@@ -177,21 +307,29 @@ TEST_F(PlayerPrefsTest, ACrashDuringSyncLeavesTheOldOrTheNewFileWhole)
 
         testing::internal::CaptureStdout();
         Reload();
-        EXPECT_EQ(PlayerPrefs::GetInt("score", -1), c.expectNew ? 2 : 1);
-        EXPECT_EQ(PlayerPrefs::GetString("name", "?"), c.expectNew ? std::string(50000, 'n') : "old");
+        const bool oldFile = !c.expectNew && !c.damaged;
+        EXPECT_EQ(PlayerPrefs::GetInt("score", -1), c.expectNew ? 2 : oldFile ? 1 : -1);
+        EXPECT_EQ(PlayerPrefs::GetString("name", "?"), c.expectNew ? std::string(50000, 'n') : oldFile ? "old" : "?");
         EXPECT_EQ(PlayerPrefs::GetInt("extra", -1), c.expectNew ? 3 : -1);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        const bool reportsDamage = c.damaged && !c.expectNew; // the damaged file is still there
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("is corrupt") != std::string::npos, reportsDamage);
+        if (c.damaged)
+            EXPECT_EQ(BytesOf(m_Path + ".damaged"), damagedBytes) << "the damaged file's copy is whole";
+        // A crash after its temporary file was written leaves that file behind.
+        EXPECT_EQ(tempFiles(), c.crashAt == PlayerPrefs::kSyncTempWritten ? 1 : 0);
 
-        // A temporary file left behind by the crash does not stop the next Sync.
+        // A temporary file left behind by the crash does not stop the next Sync, which removes it.
         PlayerPrefs::SetInt("after", 1);
+        testing::internal::CaptureStdout();
         PlayerPrefs::Sync();
+        testing::internal::GetCapturedStdout();
         Reload();
         EXPECT_EQ(PlayerPrefs::GetInt("after", 0), 1);
-        EXPECT_FALSE(fs::exists(m_Path + ".tmp"));
+        EXPECT_EQ(tempFiles(), 0);
 
         // Back to the old state for the next case.
         PlayerPrefs::SetStorePath(m_Path);
-        fs::remove(m_Path);
+        fs::remove_all(fs::path(m_Path).parent_path());
         Reload();
         PlayerPrefs::SetInt("score", 1);
         PlayerPrefs::SetString("name", "old");

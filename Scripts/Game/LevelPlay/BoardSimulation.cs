@@ -32,6 +32,9 @@ public static class BoardSimulation
                 harnessSession = o.AddComponent<PlaySession>();
                 harnessBoard.playSession = harnessSession;
                 harnessSession.board = harnessBoard;
+                // Its level flow has no HUD, and no text table is loaded for it: it shows no
+                // captions (their lookups would only log missing keys).
+                harnessSession.captionsFixed = true;
                 harnessBoard.useLevelSeed = true;
                 harnessBoard.CreateRecords();
             }

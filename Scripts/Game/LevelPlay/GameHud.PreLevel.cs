@@ -75,6 +75,12 @@ public partial class GameHud
         {
             SetText(preLevelTarget, Number(s.starScore3));
             // Wrapped and fitted into the panel (its fitter's box) while the panel is still hidden.
+            // The box follows the panel as this screen draws it: a landscape screen's holder
+            // shrinks the panel, and a box kept at the interface's scale let a long goal run
+            // past both of the panel's edges there.
+            TextMeshFitter fitter = preLevelGoalText != null ? preLevelGoalText.GetComponent<TextMeshFitter>() : null;
+            if (fitter != null && preLevelRoot != null)
+                fitter.FitBoxToPanel(preLevelRoot.transform.parent);
             TextMeshFitter.SetMeshText(preLevelGoalText, PlaySession.DescribeGoals(s));
         }
         if (preLevelCaption != null)

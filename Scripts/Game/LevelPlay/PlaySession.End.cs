@@ -118,14 +118,14 @@ public partial class PlaySession
             PlayClip(SoundNames.Panel, 0.0f);
         if (oddSpecialTargets || noOfferMode)
         {
-            SetLabel(offerTitle, TextTable.Get(TextKeys.OfferTitle));
+            SetLabel(offerTitle, TextTable.Get(OfferTitleKey()));
             SetLabel(offerQuestion, TextTable.Get(TextKeys.LostQuestion));
             offerActive = false;
             ShowLostPanel();
             return;
         }
-        SetLabel(offerTitle, TextTable.Get(TextKeys.OfferTitle));
-        SetLabel(offerQuestion, TextTable.Get(TextKeys.OfferQuestion));
+        SetLabel(offerTitle, TextTable.Get(OfferTitleKey()));
+        SetLabel(offerQuestion, TextTable.Get(OutOfTime() ? TextKeys.OfferQuestionTime : TextKeys.OfferQuestion));
         CancelInvoke();
         if (hud != null && hud.panelDimmer != null)
             hud.panelDimmer.FadeIn();
@@ -134,6 +134,17 @@ public partial class PlaySession
         PopIn(offerRoot);
         panelInputTime = Time.time + 0.5f;
     }
+
+    // A time level whose clock ran out is out of time: its offer, its lost panel and the
+    // offer's end name the time, where the written texts are those of moves in every level
+    // (they would tell a player whose moves never ran short that they did, and offer moves
+    // where the offer buys seconds). A time level the board ended for want of a possible move
+    // keeps the no-more-moves texts.
+    bool OutOfTime() { return settings.IsTimeLevel && !noOfferMode; }
+
+    string OfferTitleKey() { return OutOfTime() ? TextKeys.OfferTitleTime : TextKeys.OfferTitle; }
+
+    string OutOfPlayKey() { return OutOfTime() ? TextKeys.TimeUp : TextKeys.NoMoreMoves; }
 
     static void PopIn(GameObject root)
     {
@@ -304,7 +315,7 @@ public partial class PlaySession
             if (v < 0)
             {
                 SetLabel(offerTitle, TextTable.Get(TextKeys.LostTitle));
-                SetLabel(offerQuestion, TextTable.Get(TextKeys.NoMoreMoves));
+                SetLabel(offerQuestion, TextTable.Get(OutOfPlayKey()));
                 CloseOfferPanel();
             }
             else
@@ -365,7 +376,7 @@ public partial class PlaySession
         if (hud != null && hud.panelDimmer != null)
             hud.panelDimmer.FadeIn();
         failPanelShown = true;
-        SetLabel(offerTitle, TextTable.Get(TextKeys.OfferTitle));
+        SetLabel(offerTitle, TextTable.Get(OfferTitleKey()));
         SetLabel(offerQuestion, TextTable.Get(TextKeys.LostQuestion));
         PopIn(resultRoot);
     }
@@ -433,7 +444,7 @@ public partial class PlaySession
         {
             failPanelShown = true;
             SetLabel(offerTitle, TextTable.Get(TextKeys.LostTitle));
-            SetLabel(offerQuestion, TextTable.Get(TextKeys.NoMoreMoves));
+            SetLabel(offerQuestion, TextTable.Get(OutOfPlayKey()));
             PopIn(resultRoot);
         }
     }
@@ -638,7 +649,7 @@ public partial class PlaySession
         SetResumeMarker(-1);
         LevelSettings s = settings;
         if (!finished)
-            SetLabel(failReasonLabel, TextTable.Get(LostReasonKey(s, oddSpecialTargets, board != null && board.completionFlag)));
+            SetLabel(failReasonLabel, TextTable.Get(LostReasonKey(s, oddSpecialTargets, board != null && board.completionFlag, noOfferMode)));
         SetLabel(failDetailLabel, TextTable.Get(TextKeys.LostDetail));
         if (s.IsTimeLevel)
             SetObjectOn(resultPanels[2], true);
@@ -664,14 +675,16 @@ public partial class PlaySession
             GameState.UseLife();
     }
 
-    // The lost panel's reason: a time level ran out of moves; a move level names the first goal
-    // it fell short of (special pieces, the targets, items, goal pieces), and the score only
-    // when every goal was met. Saying the score was missed on a level whose score was reached
-    // would send the player after the wrong thing.
-    public static string LostReasonKey(LevelSettings s, bool oddTargets, bool targetsComplete)
+    // The lost panel's reason: a time level ran out of time (where the written rule gives it
+    // the no-more-moves text, which is not what happened when its clock ran out), or of moves
+    // when the board found no possible move; a move level names the first goal it fell short
+    // of (special pieces, the targets, goal pieces, floor tiles), and the score only when every
+    // goal was met. Saying the score was missed on a level whose score was reached would send
+    // the player after the wrong thing.
+    public static string LostReasonKey(LevelSettings s, bool oddTargets, bool targetsComplete, bool noPossibleMove)
     {
         if (s.IsTimeLevel)
-            return TextKeys.NoMoreMoves;
+            return noPossibleMove ? TextKeys.NoMoreMoves : TextKeys.TimeUp;
         if (oddTargets && !targetsComplete)
             return TextKeys.TargetsFailed;
         bool specialsShort = false, itemsShort = false;

@@ -98,138 +98,63 @@ public partial class PlaySession
         return goalIntroText.transform.parent.GetComponent<PopObject>();
     }
 
-    static bool AnyComboGoal(LevelSettings s)
+    // What a level's record asks, as its goal descriptions read it.
+    public static LevelGoals Goals(LevelSettings s)
     {
-        for (int g = 0; g < 3; g++)
+        LevelGoals g = new LevelGoals();
+        for (int i = 0; i < 3; i++)
         {
-            int[] goal = s.GetComboGoal(g);
+            int[] goal = s.GetComboGoal(i);
             if (goal[0] != -1 && goal[2] > 0)
-                return true;
+                g.comboGoal = true;
         }
-        return false;
-    }
-
-    static bool AnyItemTarget(LevelSettings s)
-    {
-        return s.itemTarget1 > 0 || s.itemTarget2 > 0 || s.itemTarget3 > 0;
-    }
-
-    static bool AnySpecialTarget(LevelSettings s)
-    {
         for (int k = 0; k < 6; k++)
+        {
             if (s.GetSpecialTarget(k) > 0)
-                return true;
-        return false;
-    }
-
-    static bool OddSpecialTargets(LevelSettings s)
-    {
-        for (int k = 0; k < 6; k++)
+                g.specialGoal = true;
             if (!IsMultipleOfTen(s.GetSpecialTarget(k)))
-                return true;
-        return false;
+                g.oddSpecials = true;
+        }
+        g.itemGoal = s.itemTarget1 > 0 || s.itemTarget2 > 0 || s.itemTarget3 > 0;
+        g.dropTarget = s.dropTarget;
+        g.starScore1 = s.starScore1;
+        g.moveLimit = s.moveLimit;
+        g.timeLimit = s.timeLimit;
+        return g;
     }
 
-    static string Number(int n) { return n.ToString(CultureInfo.InvariantCulture); }
+    static readonly TextLookup tableText = TextTable.Get;
 
-    public static string ScoreInMoves(LevelSettings s)
-    {
-        string w = TextTable.WordSeparator;
-        return TextTable.Get(TextKeys.ScoreMoves1) + w + Number(s.starScore1) + w + TextTable.Get(TextKeys.ScoreMoves2) + w
-            + Number(s.moveLimit) + w + TextTable.Get(TextKeys.ScoreMoves3);
-    }
+    public static string ScoreInMoves(LevelSettings s) { return GoalTexts.ScoreInMoves(Goals(s), tableText); }
 
-    public static string ItemsInTime(LevelSettings s)
-    {
-        return TextTable.Get(TextKeys.ItemTime1) + TextTable.WordSeparator + Number(s.timeLimit) + TextTable.WordSeparator
-            + TextTable.Get(TextKeys.ItemTime2);
-    }
+    public static string ItemsInTime(LevelSettings s) { return GoalTexts.ItemsInTime(Goals(s), tableText); }
 
-    public static string ScoreInTime(LevelSettings s)
-    {
-        string w = TextTable.WordSeparator;
-        return TextTable.Get(TextKeys.ScoreTime1) + w + Number(s.starScore1) + w + TextTable.Get(TextKeys.ScoreTime2) + w
-            + Number(s.timeLimit) + w + TextTable.Get(TextKeys.ScoreTime3);
-    }
+    public static string ScoreInTime(LevelSettings s) { return GoalTexts.ScoreInTime(Goals(s), tableText); }
+
+    public static string FloorsInTime(LevelSettings s) { return GoalTexts.FloorsInTime(Goals(s), tableText); }
 
     public void ShowGoalIntro()
     {
         HideGoalIntroIcons();
-        LevelSettings s = settings;
-        string text = "";
-        int icon = -1;
-        int track = 1;
-        if (AnyComboGoal(s))
+        GoalIntro intro = GoalTexts.Intro(Goals(settings), oddSpecialTargets, scoreLevel, tableText);
+        if (intro.kind != null && !Simulating)
         {
-            text = TextTable.Get(TextKeys.SpecialGoal);
-            icon = 4;
-        }
-        else if (oddSpecialTargets || !AnySpecialTarget(s))
-        {
-            string label = null;
-            if (!s.IsTimeLevel)
+            VantrelGameAnalytics analytics = VantrelGameAnalytics.Instance;
+            if (analytics != null)
             {
-                if (scoreLevel)
+                try
                 {
-                    text = ScoreInMoves(s);
-                    icon = 2;
-                    label = TextKeys.CaptionScore;
+                    analytics.TrackEvent04(intro.kind);
                 }
-                else if (oddSpecialTargets)
+                catch (Exception e)
                 {
-                    text = TextTable.Get(TextKeys.OddTargets);
-                    icon = 3;
-                    label = AnalyticsOddTargets;
-                }
-                else if (AnyItemTarget(s))
-                {
-                    text = TextTable.Get(TextKeys.ItemGoal);
-                    icon = 1;
-                    track = 2;
-                    label = AnalyticsItems;
-                }
-                else if (s.dropTarget >= 1)
-                {
-                    text = TextTable.Get(TextKeys.DropGoal);
-                    icon = 0;
-                    label = AnalyticsDrop;
-                }
-            }
-            else
-            {
-                if (AnyItemTarget(s))
-                    text = TextTable.Get(TextKeys.ItemTime1) + TextTable.WordSeparator + Number(s.timeLimit) + TextTable.Get(TextKeys.ItemTime2);
-                else
-                    text = ScoreInTime(s);
-                icon = 5;
-                track = 0;
-                label = TextKeys.CaptionTime;
-            }
-            if (label != null && !Simulating)
-            {
-                string kind = label;
-                VantrelGameAnalytics analytics = VantrelGameAnalytics.Instance;
-                if (analytics != null)
-                {
-                    try
-                    {
-                        analytics.TrackEvent04(kind);
-                    }
-                    catch (Exception e)
-                    {
-                        Debug.LogWarning("Level kind event failed: " + e.Message);
-                    }
+                    Debug.LogWarning("Level kind event failed: " + e.Message);
                 }
             }
         }
-        else
-        {
-            text = TextTable.Get(TextKeys.SpecialGoal);
-            icon = 4;
-        }
-        if (icon >= 0 && goalIntroIcons[icon] != null)
-            goalIntroIcons[icon].SetActive(true);
-        SetGoalIntroText(text);
+        if (intro.icon >= 0 && goalIntroIcons[intro.icon] != null)
+            goalIntroIcons[intro.icon].SetActive(true);
+        SetGoalIntroText(intro.text);
         if (hud != null && hud.state == 1 && !TutorialRuns && goalIntroText != null && goalIntroText.transform.parent != null)
         {
             GameObject panel = goalIntroText.transform.parent.gameObject;
@@ -239,7 +164,7 @@ public partial class PlaySession
                 pop.Invoke("Show", 1.0f);
             Invoke(HideIntroStep, 2.25f);
         }
-        StartMusic(track);
+        StartMusic(intro.track);
     }
 
     // The goal description's text on its strip, at the strip's size for this screen.
@@ -274,33 +199,13 @@ public partial class PlaySession
         }
     }
 
-    public const string AnalyticsOddTargets = "odd_targets";
-    public const string AnalyticsItems = "items";
-    public const string AnalyticsDrop = "drop";
+    public const string AnalyticsOddTargets = GoalTexts.KindOddTargets;
+    public const string AnalyticsItems = GoalTexts.KindItems;
+    public const string AnalyticsDrop = GoalTexts.KindDrop;
 
     // The goal description of a level that is not being played (the pre-level panel, the
     // level start screens).
-    public static string DescribeGoals(LevelSettings s)
-    {
-        if (AnyComboGoal(s))
-            return TextTable.Get(TextKeys.SpecialGoal);
-        bool odd = OddSpecialTargets(s);
-        if (!odd && AnySpecialTarget(s))
-            return TextTable.Get(TextKeys.SpecialGoal);
-        if (s.IsTimeLevel)
-        {
-            if (AnyItemTarget(s))
-                return ItemsInTime(s);
-            return ScoreInTime(s);
-        }
-        if (odd)
-            return TextTable.Get(TextKeys.OddTargets);
-        if (AnyItemTarget(s))
-            return TextTable.Get(TextKeys.ItemGoal);
-        if (s.dropTarget > 0)
-            return TextTable.Get(TextKeys.DropGoal);
-        return ScoreInMoves(s);
-    }
+    public static string DescribeGoals(LevelSettings s) { return GoalTexts.Describe(Goals(s), tableText); }
 
     // 0 German, 1 English, 2 Spanish, 3 French, 4 Italian, 5 Portuguese; 0 for any other.
     public static int LanguageIndex()

@@ -28,6 +28,8 @@ public static class TextKeys
     public const string ExtraMoves = "extra_moves";
     public const string OfferTitle = "offer_title";
     public const string OfferQuestion = "offer_question";
+    public const string OfferTitleTime = "offer_title_time";
+    public const string OfferQuestionTime = "offer_question_time";
     public const string LostQuestion = "lost_question";
     public const string LostTitle = "lost_title";
     public const string NoMoreMoves = "no_more_moves";
@@ -51,6 +53,8 @@ public static class TextKeys
     public const string DropGoal = "goal_drop";
     public const string ItemTime1 = "goal_items_time_1";
     public const string ItemTime2 = "goal_items_time_2";
+    public const string DropTime1 = "goal_drop_time_1";
+    public const string DropTime2 = "goal_drop_time_2";
     public const string CaptionMoves = "caption_moves";
     public const string CaptionTime = "caption_time";
     public const string CaptionScore = "caption_score";

@@ -56,12 +56,12 @@ public sealed class DurationText
 public static class TextTable
 {
     public const string BaseTableName = "text_base";
-    public const string JoinText = "=";
-    public const string EscapeText = "\\n";
-    public const string LineBreakText = "\n";
+    public const string JoinText = TextTableFormat.JoinText;
+    public const string EscapeText = TextTableFormat.EscapeText;
+    public const string LineBreakText = TextTableFormat.LineBreakText;
     public const string MissingKeyPrefix = "Missing text key: ";
     public const string ListSeparator = ",";
-    public const string WordSeparator = " ";
+    public const string WordSeparator = TextTableFormat.WordSeparator;
     public const string DurationPad = "0";
     public const string ClockSeparator = ":";
     public const string DaySeparator = "d ";
@@ -116,23 +116,7 @@ public static class TextTable
         return text;
     }
 
-    // Adds the lines of a table's text: key, one character, '=', one character, text.
-    public static void Parse(string text, Dictionary<string, string> table)
-    {
-        if (text == null)
-            return;
-        foreach (string line in text.Split('\n'))
-        {
-            string[] parts = line.Split('=');
-            if (parts.Length < 2)
-                continue;
-            string key = parts[0].Length > 0 ? parts[0].Substring(0, parts[0].Length - 1) : "";
-            StringBuilder value = new StringBuilder(parts[1].Length > 0 ? parts[1].Substring(1) : "");
-            for (int i = 2; i < parts.Length; i++)
-                value.Append(JoinText).Append(parts[i]);
-            table[key] = value.ToString().Replace(EscapeText, LineBreakText);
-        }
-    }
+    public static void Parse(string text, Dictionary<string, string> table) { TextTableFormat.Parse(text, table); }
 
     public static string Get(string key)
     {

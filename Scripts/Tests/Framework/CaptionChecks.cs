@@ -198,7 +198,7 @@ namespace QuarnTests
             level.timeLimit = 300;
             return new string[] { TextTable.Get(TextKeys.SpecialGoal), TextTable.Get(TextKeys.OddTargets), TextTable.Get(TextKeys.ItemGoal),
                                   TextTable.Get(TextKeys.DropGoal), PlaySession.ScoreInMoves(level), PlaySession.ScoreInTime(level),
-                                  PlaySession.ItemsInTime(level) };
+                                  PlaySession.ItemsInTime(level), PlaySession.FloorsInTime(level) };
         }
 
         public static int Pixels(float world) { return Mathf.RoundToInt(world / ScreenUtil.worldPerPixel); }

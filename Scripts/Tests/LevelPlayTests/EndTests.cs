@@ -47,26 +47,27 @@ namespace QuarnTests.LevelPlay
         }
 
         // The lost panel names the goal that fell short: the score only when every goal was
-        // met, the goal's own text on a level of specials, targets, items or goal pieces.
+        // met, the goal's own text on a level of specials, targets, goal pieces or floor tiles;
+        // a time level ran out of time, or of moves when no move was possible.
         [Test]
         public static void TheLostReasonNamesTheGoalThatFellShort()
         {
             string[] cases = { "score alone", "time", "combo short", "combo met, score short", "specials short", "odd targets open",
-                "odd targets complete", "items short", "drop short", "items met, drop short" };
-            string[] keys = { TextKeys.ScoreFailed, TextKeys.NoMoreMoves, TextKeys.SpecialsFailed, TextKeys.ScoreFailed,
+                "odd targets complete", "items short", "drop short", "items met, drop short", "time, no possible move" };
+            string[] keys = { TextKeys.ScoreFailed, TextKeys.TimeUp, TextKeys.SpecialsFailed, TextKeys.ScoreFailed,
                 TextKeys.SpecialsFailed, TextKeys.TargetsFailed, TextKeys.ScoreFailed, TextKeys.ItemsFailed, TextKeys.DropFailed,
-                TextKeys.DropFailed };
+                TextKeys.DropFailed, TextKeys.NoMoreMoves };
             for (int i = 0; i < cases.Length; i++)
             {
                 LevelSettings s = new LevelSettings();
                 bool odd = i == 5 || i == 6;
-                if (i == 1) s.timeLimit = 60;
+                if (i == 1 || i == 10) s.timeLimit = 60;
                 if (i == 2 || i == 3) { s.comboGoal1 = new int[] { 0, -1, 2 }; s.comboCount1 = i == 2 ? 1 : 2; }
                 if (i == 4) { s.specialTarget2 = 20; s.specialCount2 = 19; }
                 if (odd) s.specialTarget2 = 25;
                 if (i == 7 || i == 9) { s.itemTarget1 = 12; s.itemCount1 = i == 7 ? 11 : 12; }
                 if (i == 8 || i == 9) { s.dropTarget = 3; s.dropCount = 2; }
-                Assert.AreEqual(keys[i], PlaySession.LostReasonKey(s, odd, i == 6), cases[i]);
+                Assert.AreEqual(keys[i], PlaySession.LostReasonKey(s, odd, i == 6, i == 10), cases[i]);
             }
         }
 

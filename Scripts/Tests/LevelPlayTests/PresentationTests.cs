@@ -720,6 +720,82 @@ namespace QuarnTests.LevelPlay
             Assert.AreEqual(TextTable.Get(TextKeys.SpecialGoal), PlaySession.DescribeGoals(s), "combination goals");
         }
 
+        // The level start's strip and the panels name the same goal, the one the level is won
+        // by: a time level of floor tiles its floor tiles and seconds (its score decides
+        // nothing), a goal-pieces level its goal pieces (it has no floor tiles, so it is a
+        // score level too, which must not make it read as a plain score level).
+        [Test]
+        public static void TheLevelStartAndThePanelsNameTheGoalTheLevelIsWonBy()
+        {
+            TextTable.Load(LanguageCode.English);
+            // name, move limit, time limit, floor tiles, goal pieces, special target; the panels'
+            // text (null: the strip's), the strip's text, its icon, its music track.
+            string items = TextTable.Get(TextKeys.ItemGoal), floors = TextTable.Get(TextKeys.DropGoal), specials = TextTable.Get(TextKeys.SpecialGoal);
+            object[][] cases = {
+                new object[] { "score in moves", 25, 0, 0, 0, 0, null, "Score 3300 points in 25 moves!", GoalTexts.ScoreIcon, 1 },
+                new object[] { "score in time", 0, 90, 0, 0, 0, null, "Score 3300 points in 90 seconds!", GoalTexts.TimeIcon, 0 },
+                new object[] { "floor tiles in moves", 25, 0, 12, 0, 0, null, floors, GoalTexts.DropIcon, 1 },
+                new object[] { "floor tiles in time", 0, 90, 12, 0, 0, null, "Clear all the floor tiles in 90 seconds!", GoalTexts.TimeIcon, 0 },
+                new object[] { "goal pieces in moves", 25, 0, 0, 2, 0, null, items, GoalTexts.ItemIcon, 2 },
+                new object[] { "goal pieces in time", 0, 90, 0, 2, 0, "Bring the goal pieces out in 90 s!", "Bring the goal pieces out in 90s!", GoalTexts.TimeIcon, 0 },
+                new object[] { "specials", 25, 0, 0, 0, 20, null, specials, GoalTexts.SpecialIcon, 1 },
+            };
+            foreach (object[] c in cases)
+            {
+                string name = (string)c[0];
+                LevelSettings s = new LevelSettings();
+                s.starScore1 = 3300;
+                s.moveLimit = (int)c[1];
+                s.timeLimit = (int)c[2];
+                s.dropTarget = (int)c[3];
+                s.itemTarget1 = (int)c[4];
+                s.specialTarget3 = (int)c[5];
+                // The level flow's own flags: a level without floor tiles is a score level.
+                GoalIntro start = GoalTexts.Intro(PlaySession.Goals(s), false, s.dropTarget == 0, TextTable.Get);
+                Assert.AreEqual((string)(c[6] ?? c[7]), PlaySession.DescribeGoals(s), name + ": the panels' text");
+                Assert.AreEqual((string)c[7], start.text, name + ": the start's text");
+                Assert.AreEqual((int)c[8], start.icon, name + ": the start's icon");
+                Assert.AreEqual((int)c[9], start.track, name + ": the music");
+            }
+        }
+
+        // The board's animated looks (area bombs, colour-cycling pieces) draw their parts from
+        // the figures' atlas that the play scene carries, which they name: a look made on the
+        // board takes the scene's atlas and logs nothing (a look naming none took the first
+        // tagged atlas and said so, dozens of times a level).
+        [Test]
+        public static IEnumerator TheBoardsAnimatedLooksTakeTheScenesFiguresAtlasQuietly()
+        {
+            return Scene.Guard(AtlasSteps());
+        }
+
+        static IEnumerator AtlasSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            GameObject figures = GameObject.Find("Figures");
+            Assert.IsTrue(figures != null && figures.GetComponent<PackedImage>() != null, "the scene's figures atlas");
+            int animated = 0;
+            using (LogCapture log = new LogCapture())
+            {
+                foreach (GameObject look in Scene.board.piecePrefabs)
+                {
+                    if (look == null || look.GetComponent<MeshAnimation>() == null)
+                        continue;
+                    animated++;
+                    GameObject made = (GameObject)QuarnEngine.Object.Instantiate(look, Vector3.zero, Quaternion.identity);
+                    yield return null;
+                    Assert.IsTrue(made.GetComponent<MeshAnimation>().GetAtlas() == figures.GetComponent<PackedImage>(), look.name + ": the scene's atlas");
+                    QuarnEngine.Object.Destroy(made);
+                }
+                Assert.IsFalse(log.Has("atlas"), "nothing logged of an atlas: " + log.All);
+            }
+            Assert.AreEqual(12, animated, "the animated looks: six area bombs and six cycling pieces");
+            Assert.IsTrue(GameObject.Find("Figures") == figures && GameObject.FindGameObjectsWithTag(MeshAnimation.atlasTag).Length == 1,
+                          "no second figures atlas was made");
+        }
+
         static string Describe(float[] p) { return p == null ? "null" : p[0] + " " + p[1] + " " + p[2]; }
 
         [Test]

@@ -266,6 +266,71 @@ namespace QuarnTests.LevelPlay
             }
         }
 
+        // The pre-level panel of a time level of floor tiles with a five-digit third star, its
+        // longest goal and widest score, upright and held in landscape (where the panel's holder
+        // shrinks the panel), in every language: every text lies inside the panel, and the
+        // caption of the third star's score ends before the score begins.
+        [Test]
+        public static IEnumerator ThePreLevelPanelsGoalAndScoreCaptionFitUprightAndInLandscape()
+        {
+            return Scene.Guard(PreLevelSteps());
+        }
+
+        static IEnumerator PreLevelSteps()
+        {
+            IEnumerator find = Scene.Find();
+            while (find.MoveNext())
+                yield return find.Current;
+            GameHud hud = Scene.hud;
+            string before = TextTable.currentLanguage;
+            int keptW = Screen.width, keptH = Screen.height;
+            try
+            {
+                Scene.Choose("level7", 7, 5, 100);
+                Scene.session.LoadLevelData("level7");
+                LevelSettings s = Scene.session.settings;
+                s.moveLimit = 0;
+                s.timeLimit = 180;
+                s.dropTarget = 23;
+                s.starScore3 = 99990;
+                int[][] screens = { new[] { 640, 1136 }, new[] { 1136, 640 } };
+                foreach (int[] size in screens)
+                {
+                    Screen.SetResolution(size[0], size[1], true);
+                    IEnumerator settle = Scene.Frames(3);
+                    while (settle.MoveNext())
+                        yield return settle.Current;
+                    foreach (string language in LanguageCode.all)
+                    {
+                        TextTable.Load(language);
+                        string what = language + ", " + size[0] + "x" + size[1] + ", the pre-level panel";
+                        hud.CloseAllPanels();
+                        hud.ShowPreLevelPanel(true);
+                        IEnumerator inside = Inside(hud.preLevelRoot, what);
+                        while (inside.MoveNext())
+                            yield return inside.Current;
+                        Assert.AreEqual(TextTable.Get(TextKeys.DropTime1) + " 180 " + TextTable.Get(TextKeys.DropTime2), string.Join(" ", hud.preLevelGoalText.text.Split(new char[] { ' ', '\n' }, StringSplitOptions.RemoveEmptyEntries)),
+                                        what + ": the goal");
+                        Bounds score;
+                        Assert.IsTrue(CaptionChecks.GlyphBounds(hud.preLevelTarget, out score), what + ": the score is drawn");
+                        float captionRight = hud.preLevelCaption.GetComponent<Renderer>().bounds.max.x;
+                        Assert.IsTrue(captionRight < score.min.x, what + ": the caption \"" + hud.preLevelCaption.text + "\" ends "
+                                      + CaptionChecks.Pixels(score.min.x - captionRight) + " px before the score " + hud.preLevelTarget.text);
+                        hud.CloseAllPanels();
+                    }
+                }
+            }
+            finally
+            {
+                Screen.SetResolution(keptW, keptH, true);
+                TextTable.Load(before);
+                hud.CloseAllPanels();
+            }
+            IEnumerator back = Scene.Frames(3);
+            while (back.MoveNext())
+                yield return back.Current;
+        }
+
         [Test]
         public static IEnumerator EveryTextOfEveryPlayPanelLiesInsideItsPanelInEveryLanguage()
         {

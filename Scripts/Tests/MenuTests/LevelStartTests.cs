@@ -40,6 +40,12 @@ namespace QuarnTests.Menus
                 Assert.IsTrue(m.retryStartText.text.Trim().Length > 0 || level == 8 || level == 10, what + ": a text is shown");
                 Assert.Contains(level.ToString(), m.retryStartLabel1.text, what + ": the caption names the level");
                 Assert.AreEqual(m.shownLevel.starScore3.ToString(), m.retryStartLabel2.text, what + ": the third star's score");
+                // Each caption stands over what it names: the subtitle over the third star's
+                // score, the goals' title under it and over the goals.
+                float subtitle = m.retryStartLabel3.transform.position.y, score = m.retryStartLabel2.transform.position.y;
+                float title = m.retryStartRef.transform.position.y, text = m.retryStartText.transform.position.y;
+                Assert.IsTrue(subtitle > score && score > title && title > text, what + ": subtitle " + subtitle + " over the score " + score
+                              + ", the title " + title + " under it and over the goals " + text);
                 yield return null;
             }
             m.ShowScreen(0);

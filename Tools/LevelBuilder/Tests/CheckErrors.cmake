@@ -1,7 +1,8 @@
 # Runs the level builder on each faulty description (CASES/*.level) and each faulty plan
 # (CASES/Plans/*.plan) and checks that it fails with the message the case's first line expects
 # (a description's file name and line; a plan's file, row, column and rule). A plan's second
-# line gives the builder's further arguments, and a refused plan must leave no file written.
+# line gives the builder's further arguments ({cases} stands for this folder: the text tables of
+# Texts/ hold faulty texts), and a refused plan must leave no file written.
 file(GLOB descriptions ${CASES}/*.level)
 file(GLOB plans ${CASES}/Plans/*.plan)
 foreach(c ${descriptions} ${plans})
@@ -12,6 +13,7 @@ foreach(c ${descriptions} ${plans})
   if(c MATCHES "\\.plan$")
     list(GET head 1 second)
     string(REGEX REPLACE "^# args: " "" args "${second}")
+    string(REPLACE "{cases}" "${CASES}" args "${args}")
     separate_arguments(args)
     set(command --plan ${c} --boards ${BOARDS} --out ${OUT} --table ${OUT}/table.txt ${args})
   else()
