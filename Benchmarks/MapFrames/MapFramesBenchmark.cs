@@ -8,8 +8,8 @@ using QuarnTests;
 namespace QuarnBenchmarks
 {
     // The map's frames while it moves against its frames at rest, in the release player on the
-    // game bundle: the worst whole frame (wall time from one frame to the next) over fifteen
-    // episode turns of the phones' map and over fourteen page flips of the large screens' map,
+    // game bundle: the worst whole frame (wall time from one frame to the next) over the fourteen
+    // episode turns of the phones' map (to its last episode of levels) and over fourteen page flips of the large screens' map,
     // each against the median frame of the same scene at rest, measured in the same run.
     public class MapFramesBenchmark
     {
@@ -189,7 +189,7 @@ namespace QuarnBenchmarks
         }
 
         [Test]
-        public static IEnumerator FifteenEpisodeTurnsAgainstTheRestingEpisodeMap()
+        public static IEnumerator EveryEpisodeTurnAgainstTheRestingEpisodeMap()
         {
             GameState.Load();
             GameState.level = 1;
@@ -218,12 +218,13 @@ namespace QuarnBenchmarks
             view.GoPrevious();
             foreach (object step in Sample(warmUp, 1, () => view.flipping)) yield return step;
             foreach (object step in Sample(rest, RestFrames, null)) yield return step;
-            for (int turn = 0; turn < 15; turn++)
+            // The map turns no further than its last episode of levels (the fifteenth, index 14).
+            for (int turn = 0; turn < view.episodeCount; turn++)
             {
                 view.GoNext();
                 foreach (object step in Sample(moving, 1, () => view.flipping)) yield return step;
             }
-            Assert.AreEqual(15, view.episode, "fifteen turns");
+            Assert.AreEqual(14, view.episode, "fourteen turns, to the last episode");
             Report("episode turns", moving, rest);
             List<double> restAgain = new List<double>();
             foreach (object step in SampleRestAgain(restAgain, moving)) yield return step;

@@ -44,6 +44,7 @@ public:
     // Keeps the program's arguments for the engine (batch mode, automated, the sound system's
     // own arguments).
     virtual void SetCommandLineArguments(int argc, char** argv) { ::SetCommandLineArguments(argc, argv); }
+    // Nothing to register on this platform (see Tools/RegistrationGenerator).
     virtual void RegisterMonoModulesAndSymbols() {}
     // Prints its own detail; the shell prints the step's failure line.
     virtual bool InitializeScripting(const std::string& /*managedPath*/) { return true; }

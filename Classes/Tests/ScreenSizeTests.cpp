@@ -284,14 +284,26 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
     }
     timeline << Tap(230 + d, playX, playY);
     shot(300 + d, "map");
-    timeline << Tap(310 + d, l.w / 2, mapPlayY);
-    shot(400 + d, "level-start");
-    timeline << Tap(410 + d, l.w / 2, levelStartY) << 415 + d << " wait-level Loading\n";
-    shot(534 + d, "pre-level");
-    timeline << Tap(544 + d, l.w / 2, preLevelY);
-    shot(704 + d, "level");
+    // On a portrait and a landscape screen the map turns to the next page and back (100 frames
+    // more), saved half-way through the first turn.
+    const bool turn = l.w == 960 || l.h == 960;
+    const double nextX = l.portrait ? l.PhoneX(225) : l.w / 2 + 225 * l.s, arrowY = l.portrait ? l.PhoneY(-380) : mapPlayY - 100 * l.s;
+    const double backX = l.w - nextX;
+    if (turn)
+    {
+        timeline << Tap(310 + d, nextX, arrowY);
+        shot(334 + d, "map-turning");
+        timeline << Tap(360 + d, backX, arrowY);
+    }
+    const int e = d + (turn ? 100 : 0);
+    timeline << Tap(310 + e, l.w / 2, mapPlayY);
+    shot(400 + e, "level-start");
+    timeline << Tap(410 + e, l.w / 2, levelStartY) << 415 + e << " wait-level Loading\n";
+    shot(534 + e, "pre-level");
+    timeline << Tap(544 + e, l.w / 2, preLevelY);
+    shot(704 + e, "level");
     // The frames the loading scene's wait holds are not counted: a few more than the last shot.
-    const CommandResult r = Run(timeline.str(), 744 + d);
+    const CommandResult r = Run(timeline.str(), 744 + e);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     Image frame;
@@ -374,6 +386,17 @@ TEST_P(ScreenSizes, TheTitleTheMapAndTheLevelKeepTheirButtonsOnTheScreen)
                 dark += std::max({c.r, c.g, c.b}) < 45;
             }
         EXPECT_LT(dark, 0.001 * l.w * l.h) << "dark pixels of the screen around the map's front page";
+    }
+    // Half-way through a turn the map's buttons stay in front of every page (the page that
+    // leaves slid over them once).
+    if (turn)
+    {
+        Image turning;
+        Read("map-turning", turning, r.output);
+        EXPECT_TRUE(Green(At(turning, l.w / 2 - 60 * l.s, mapPlayY))) << "the Play button while the map turns "
+                                                                      << Describe(At(turning, l.w / 2 - 60 * l.s, mapPlayY));
+        const Rgb next = At(turning, nextX - 60 * l.s, arrowY);
+        EXPECT_TRUE(Blue(next)) << "the next arrow while the map turns " << Describe(next);
     }
     // Every stop carries its level's number: the levels ahead (8 to 15 for this player) in pale
     // digits on their stop.

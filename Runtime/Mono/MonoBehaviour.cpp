@@ -1002,7 +1002,8 @@ void MonoBehaviour::HandleEngineMessage(Object* receiver, int messageID, Message
 // ---- Serialization ----
 
 // The component's own fields: the behaviour part, the script reference and the name. The
-// script's fields follow them (MonoScriptFields.h).
+// script's fields follow them (MonoScriptFields.h). This template is TransferWrite,
+// TransferRead and TransferTypeTree; RemapTransfer holds TransferRemap's steps.
 template <typename TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoScriptFields.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoLiveness.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationBinding.h"
@@ -47,10 +48,16 @@ uint64_t CurrentTicks()
 mono_bool PlatformAssemblyCallback(const char* imageName) { return IsPlatformAssemblyPath(imageName) ? 1 : 0; }
 
 // The runtime's security options for the game's code: the platform-assembly callback is
-// installed; the security mode stays "none" (the core-CLR model is never enabled), this
-// runtime's verifier is off unless asked for, and it has no socket-security policy of its
-// own to switch off.
-void SetSecurityMode() { mono_security_set_core_clr_platform_callback(&PlatformAssemblyCallback); }
+// installed (this runtime's name for it: mono_security_set_core_clr_platform_callback) and the
+// socket-security flag is switched off. This runtime exports no call for the security mode or
+// the verifier mode: its security mode is "none" unless the core-CLR model is enabled, which
+// nothing here does, and its verifier is off unless a command line asks for it, so both stand
+// at the values (0, off) that would be set.
+void SetSecurityMode()
+{
+    mono_security_set_core_clr_platform_callback(&PlatformAssemblyCallback);
+    SetSocketSecurityEnabled(false);
+}
 } // namespace
 
 void SetMonoManagerReloadHooks(const MonoManagerReloadHooks& hooks) { s_ReloadHooks = hooks; }
@@ -368,7 +375,8 @@ ScriptingClassPtr MonoManager::GetClassFromAssembly(const char* className, const
     }
     else
     {
-        // Scripts made at run time store the assembly's full display name.
+        // Scripts made at run time store the assembly's full display name; this runtime parses
+        // one with mono_assembly_name_new (its mono_assembly_name_parse is not exported).
         MonoAssemblyName* name = mono_assembly_name_new(assemblyName);
         if (name)
         {
@@ -468,7 +476,7 @@ ScriptingObjectPtr MonoManager::InstantiateScriptingWrapperForClassID(int classI
 {
     if (unsigned(classID) >= m_WrapperVTables.size() || !m_WrapperVTables[size_t(classID)])
         return nullptr;
-    return mono_object_new_specific(m_WrapperVTables[size_t(classID)]);
+    return mono_object_new_alloc_specific(m_WrapperVTables[size_t(classID)]);
 }
 
 void MonoManager::SetProjectFolderAndCommonClasses()

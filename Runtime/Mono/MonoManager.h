@@ -68,7 +68,8 @@ public:
     // True when any assembly failed to load.
     bool EndReloadAssembly(const AssemblyReloadRecord& record, std::vector<bool> mask);
 
-    // One bit per entry; a set bit asks for that entry.
+    // The load mask: one bit per entry; a set bit asks for that entry. A bit vector of the
+    // standard library stands for the engine's DynamicBitSet (passed by value, copied alike).
     using AssemblyMask = std::vector<bool>;
     // Bit 0, and bit i >= 2 when the file of entry i exists.
     AssemblyMask GetAvailableAssemblyMask() const;
@@ -126,6 +127,8 @@ private:
     ScriptSet m_Scripts;
     std::vector<MonoImage*> m_AssemblyImages;
     std::vector<std::string> m_AssemblyNames;
+    // Read through the manager (InstantiateScriptingWrapperForClassID is a member), so no
+    // global copy of its data is kept.
     std::vector<MonoVTable*> m_WrapperVTables;
 };
 

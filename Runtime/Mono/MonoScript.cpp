@@ -39,7 +39,9 @@ void MonoScript::Init(ScriptingClassPtr klass)
     m_ClassName = mono_class_get_name(klass);
     m_Namespace = mono_class_get_namespace(klass);
     m_PropertiesHash = 0;
-    // The display name of the assembly that holds the class (the runtime owns the record).
+    // The display name of the assembly that holds the class, from the assembly's own name
+    // record (the runtime owns it): the fields mono_assembly_fill_assembly_name would copy from
+    // the image, whose record type this runtime keeps opaque to embedders.
     MonoAssembly* assembly = mono_image_get_assembly(mono_class_get_image(klass));
     if (MonoAssemblyName* name = assembly ? mono_assembly_get_name(assembly) : nullptr)
     {

@@ -137,6 +137,7 @@ bool AcceptsEngineMessage(ScriptingMethodPtr method, const ScriptMessageForm& me
             }
             if (!message.managedTypeName)
                 expectedName = kind >= 0 && kind < kClassCount ? Object::ClassNameForID(kind) : std::string();
+            // Kind 100003 takes any object.
             if (kind == kMessageValueControllerColliderHit)
                 return true;
             if (typeCode == MONO_TYPE_BOOLEAN && kind == kMessageValueBool)

@@ -139,12 +139,22 @@ void SetFieldObject(ScriptingObjectPtr holder, MonoClassField* field, ScriptingO
 }
 
 // A new object of the class, built by its parameterless constructor (an exception is logged).
+std::atomic<bool> g_AllocationsFail{false};
+
 ScriptingObjectPtr NewConstructedObject(ScriptingClassPtr klass)
 {
+    if (g_AllocationsFail.load(std::memory_order_relaxed))
+        return nullptr;
     ScriptingObjectPtr object = mono_object_new(mono_domain_get(), klass);
     if (object)
         ScriptingInvokeDefaultConstructorLogged(object);
     return object;
+}
+
+// A new array for a field; null when it cannot be made.
+ScriptingArrayPtr NewFieldArray(ScriptingClassPtr elementClass, size_t count)
+{
+    return g_AllocationsFail.load(std::memory_order_relaxed) ? nullptr : ScriptingArrayNew(elementClass, count);
 }
 
 // The field's object, or a new constructed one stored into the field; null without a holder.
@@ -621,6 +631,7 @@ void TransferByteField(TransferFunction& transfer, ScriptingObjectPtr instance, 
     }
 }
 
+// TransferScriptStringTypeTree, TransferScriptStringRead and TransferScriptStringWrite in one.
 template <typename TransferFunction>
 void TransferStringField(TransferFunction& transfer, ScriptingObjectPtr instance, MonoClassField* field, const char* name)
 {
@@ -669,8 +680,11 @@ void TransferReferenceField(TransferFunction& transfer, ScriptingObjectPtr insta
 }
 
 // Curves, gradients, offsets and styles: the native record that the field's (possibly new)
-// managed object owns; a scratch record where there is none (no holder, or a constructor that
-// failed), so the stream keeps its form.
+// managed object owns (GetOrCreateFieldAnimationCurve, GetOrCreateFieldGradient,
+// GetOrCreateFieldRectOffset and GetOrCreateFieldGUIStyle in one); a scratch record where
+// there is none (no holder, or a constructor that failed), so the stream keeps its form. The
+// record is transferred by its own class's transfer (GUIStyle's and RectOffset's type-tree,
+// read, write and remap steps are their Transfer templates).
 template <typename Record, typename TransferFunction>
 void TransferRecordHolderField(TransferFunction& transfer, ScriptingObjectPtr instance, MonoClassField* field, const char* name,
                                ScriptingClassPtr klass, bool remapRecord)
@@ -695,7 +709,8 @@ bool WalkScriptObject(const ScriptTransferContext& ctx, TransferFunction& transf
 template <typename TransferFunction>
 void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer);
 
-// A nested object: false when the walk of the context must end here (too deep).
+// A nested object: false when the walk of the context must end here (too deep). The nested
+// context is prepared here (PrepareNestedScriptObject): the field's object, made when null.
 template <typename TransferFunction>
 bool TransferNestedField(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer)
 {
@@ -716,7 +731,9 @@ bool TransferNestedField(const ScriptTransferContext& ctx, const PlannedField& p
         WalkScriptObject(nested, transfer);
         transfer.EndTransfer();
     }
-    else if (nested.instance)
+    else if (nested.instance || !kIsRemap<TransferFunction>)
+        // An object that could not be made still has its stored form read, or written with
+        // default values, so the fields after it stay where they are in the stream.
         WalkScriptObject(nested, transfer);
     return true;
 }
@@ -735,6 +752,8 @@ bool TransferScriptField(const ScriptTransferContext& ctx, const PlannedField& w
     case FieldKind::Byte: TransferByteField(transfer, instance, what.offset, name, kFieldMetaFlags, false); break;
     case FieldKind::Int: TransferInPlace<int32_t>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
     case FieldKind::Float: TransferInPlace<float>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
+    // 8 bytes through the cached reader's and writer's own 8-byte steps (which cross a block
+    // like any read), in place of CacheReadCursor::ReadDouble and CacheWriteCursor::WriteDouble.
     case FieldKind::Double: TransferInPlace<double>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
     case FieldKind::String: TransferStringField(transfer, instance, field, name); break;
     case FieldKind::Vector2: TransferInPlace<Vector2f>(transfer, instance, what.offset, name, kFieldMetaFlags); break;
@@ -814,6 +833,8 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instanc
 
 // Where an array or list field keeps its items: the field holding the array (the script
 // object's field, or a list's item array) and, for a list, the list and its count field.
+// With the element's context made in TransferNestedArray it is the ScriptArrayTransferContext
+// of a nested-object array (PrepareNestedScriptArray).
 struct ResolvedArrayField
 {
     ScriptingObjectPtr holder = nullptr; // the object whose field holds the array
@@ -934,7 +955,7 @@ void TransferValueArray(const ResolvedArrayField& r, const char* name, uint32_t 
                 if (truthValues)
                     for (Record& v : values)
                         v = Record(v != 0);
-            ScriptingArrayPtr fresh = ScriptingArrayNew(r.elementClass, values.size());
+            ScriptingArrayPtr fresh = NewFieldArray(r.elementClass, values.size());
             if (!fresh)
                 return;
             if (!values.empty() && mono_array_element_size(mono_object_get_class(reinterpret_cast<MonoObject*>(fresh))) == int(sizeof(Record)))
@@ -964,7 +985,7 @@ void TransferStringArray(const ResolvedArrayField& r, const char* name, Transfer
         {
             if (!r.holder)
                 return;
-            ScriptingArrayPtr fresh = ScriptingArrayNew(r.elementClass, texts.size());
+            ScriptingArrayPtr fresh = NewFieldArray(r.elementClass, texts.size());
             if (!fresh)
                 return;
             for (size_t i = 0; i < texts.size(); ++i)
@@ -1006,7 +1027,7 @@ void TransferRecordArray(const ResolvedArrayField& r, const char* name, Transfer
             return;
         ScriptingArrayPtr target = array;
         if (kIsRead<TransferFunction> || ScriptingArrayLength(array) != records.size())
-            target = ScriptingArrayNew(r.elementClass, records.size());
+            target = NewFieldArray(r.elementClass, records.size());
         if (!target)
             return;
         for (size_t i = 0; i < records.size(); ++i)
@@ -1087,7 +1108,7 @@ void TransferReferenceArray(const ResolvedArrayField& r, const char* name, Trans
             return;
         ScriptingArrayPtr target = array;
         if (kIsRead<TransferFunction> || ScriptingArrayLength(array) != ids.size())
-            target = ScriptingArrayNew(r.elementClass, ids.size());
+            target = NewFieldArray(r.elementClass, ids.size());
         if (!target)
             return;
         for (size_t i = 0; i < ids.size(); ++i)
@@ -1125,7 +1146,7 @@ ScriptingArrayPtr ResizeNestedScriptArray(const ResolvedArrayField& r, size_t co
         keep = array && length == count;
     if (!keep)
     {
-        array = ScriptingArrayNew(r.elementClass, count);
+        array = NewFieldArray(r.elementClass, count);
         if (!array)
             return nullptr;
         SetFieldObject(r.holder, r.arrayField, reinterpret_cast<ScriptingObjectPtr>(array));
@@ -1138,6 +1159,7 @@ ScriptingArrayPtr ResizeNestedScriptArray(const ResolvedArrayField& r, size_t co
     return array;
 }
 
+// TransferNestedScriptArrayTypeTree, Read, Write and Remap in one template.
 template <typename TransferFunction>
 void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayField& r, const char* name, TransferFunction& transfer)
 {
@@ -1159,12 +1181,14 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
     else if constexpr (kIsRead<TransferFunction>)
     {
         const int32_t count = ReadCheckedCount(transfer, 0);
-        if (!r.holder)
-            return;
-        ScriptingArrayPtr array = ResizeNestedScriptArray(r, size_t(count));
-        for (int32_t i = 0; array && i < count; ++i)
-            if ((element.instance = GetOrCreateArrayElement(array, size_t(i), r.elementClass)))
-                WalkScriptObject(element, transfer);
+        ScriptingArrayPtr array = r.holder ? ResizeNestedScriptArray(r, size_t(count)) : nullptr;
+        // An element with nothing to read into (the list, the array or the element could not be
+        // made) still has its stored form read, so the fields after the array stay in place.
+        for (int32_t i = 0; i < count; ++i)
+        {
+            element.instance = array ? GetOrCreateArrayElement(array, size_t(i), r.elementClass) : nullptr;
+            WalkScriptObject(element, transfer);
+        }
     }
     else
     {
@@ -1183,7 +1207,8 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
                 element.instance = ScriptingArrayGetObjectElement(array, i);
             else
                 element.instance = GetOrCreateArrayElement(array, i, r.elementClass);
-            if (element.instance)
+            // A write of an element that could not be made writes its default form in its place.
+            if (element.instance || kIsWrite<TransferFunction>)
                 WalkScriptObject(element, transfer);
         }
         if constexpr (kIsRemap<TransferFunction>)
@@ -1191,6 +1216,8 @@ void TransferNestedArray(const ScriptTransferContext& ctx, const ResolvedArrayFi
     }
 }
 
+// TransferScriptArrayTypeTree, TransferScriptArrayRead, TransferScriptArrayWrite and
+// TransferScriptArrayRemap in one template.
 template <typename TransferFunction>
 void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& planned, TransferFunction& transfer)
 {
@@ -1227,6 +1254,8 @@ void TransferScriptArray(const ScriptTransferContext& ctx, const PlannedField& p
         SetFieldObject(ctx.instance, planned.field, r.list);
 }
 } // namespace
+
+void SetScriptFieldAllocationsFailForTests(bool fail) { g_AllocationsFail.store(fail, std::memory_order_relaxed); }
 
 void ClearScriptFieldPlans()
 {

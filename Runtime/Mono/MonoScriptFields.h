@@ -36,6 +36,11 @@ void TransferScriptFieldsRemap(RemapPPtrTransfer& transfer, ScriptingObjectPtr i
 // drops what was found (the classes it was found for go with the old assemblies).
 void ClearScriptFieldPlans();
 
+// For tests: every object and array a transfer would make fails to be made, as when the managed
+// heap is exhausted. A transfer then still reads (or writes) the whole stored form, with
+// nothing to hold it.
+void SetScriptFieldAllocationsFailForTests(bool fail);
+
 // The walk's queries, for its tests.
 bool HasSerializePrivateVariables(ScriptingClassPtr klass);
 bool HasSerializeField(ScriptingClassPtr klass, MonoClassField* field);

@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoAotImages.h"
 #include "Runtime/Mono/MonoLiveness.h"
+#include "Runtime/Mono/ScriptingWorldStop.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -28,8 +29,14 @@ struct _MonoProfiler
     FILE* map = nullptr;
 };
 
+// This runtime exports its JIT defaults without declaring them in its headers.
+extern "C" void mono_set_defaults(int verbose_level, uint32_t opts);
+extern "C" uint32_t mono_parse_default_optimizations(const char* p);
+
 namespace
 {
+// The Mono paths given to InitializeScripting (PlatformAssemblyPaths), read by
+// IsPlatformAssemblyPath until CleanupScripting.
 std::vector<std::string>* s_PlatformAssemblyPaths = nullptr;
 std::atomic<int64_t> s_ScriptingStartTime{0};
 std::atomic<int64_t> s_FirstScriptAwakeTime{0};
@@ -41,20 +48,25 @@ int64_t SteadyNanoseconds()
 MonoDomain* s_RootDomain = nullptr;
 bool s_Cleaned = false;
 
-// A thread attached to the runtime and how many attaches it holds. The runtime's thread object
-// is not kept here: it is a managed object, and a collection may move or reuse it while only
-// native memory points at it, so the last detach asks the runtime for the thread's current one.
+// The threads attached through ScriptingThreadAttach: exactly 4 entries of thread id (0 = free)
+// and attach count, under one recursive mutex. The runtime's thread object is not kept in an
+// entry: it is a managed object, and a collection may move or reuse it while only native memory
+// points at it, so the last detach asks the runtime for the thread's current one.
 struct AttachedThread
 {
     unsigned long threadID = 0;
     int count = 0;
 };
-Mutex& AttachedThreadMutex()
+struct AttachedThreadTable
 {
-    static Mutex mutex;
-    return mutex;
+    Mutex mutex;
+    AttachedThread entries[kMaxAttachedScriptingThreads];
+};
+AttachedThreadTable& GetAttachedThreadTable()
+{
+    static AttachedThreadTable table;
+    return table;
 }
-AttachedThread s_AttachedThreads[kMaxAttachedScriptingThreads];
 
 // The open call scopes and whether a walk holds them. A walk may be released on another
 // thread than the one that held it, so this is a count under a mutex, not a lock with an owner.
@@ -179,6 +191,7 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     mono_set_assemblies_path(joined.c_str());
     *s_PlatformAssemblyPaths = monoPaths;
     mono_config_parse(nullptr);
+    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
     // Line numbers in managed stack traces come from the assemblies' debug symbols.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
@@ -195,7 +208,8 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     InstallAotImageLoader(monoPaths);
     if (std::getenv("QUARN_PERF_MAP"))
         StartPerfMap();
-    StartGenericStaticsWatch();
+    // Before the runtime starts: the liveness walk must know every vtable and thread it makes.
+    StartLivenessWatch();
 
     // Threads are stopped for a collection by a signal, wherever they are. The runtime's
     // default here ("hybrid") instead waits for each attached thread to reach a safe point and
@@ -205,6 +219,8 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     // under load. Signals were the runtime's only way before that mode, and the engine's
     // contract with it. An explicit setting in the environment is kept.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+    // This runtime's core library is that of runtime version 4 (it carries no 2.0 profile), so
+    // the root domain is made for "v4.0.30319" where "v2.0.50727" once stood.
     s_RootDomain = mono_jit_init_version("Quarn Root Domain", "v4.0.30319");
     if (!s_RootDomain)
     {
@@ -215,8 +231,13 @@ bool InitializeScripting(const std::vector<std::string>& monoPaths, const std::s
     }
     InstallAbortHandler();
     g_IsScriptingMainThread = true;
+    NoteScriptingThread();
     mono_thread_set_main(mono_thread_current());
+    // The legacy unhandled-exception policy (an exception that ends a runtime thread ends only
+    // that thread) cannot be chosen here: this runtime exports no call for its policy. The hook
+    // prints such an exception; the engine's own calls catch theirs (ScriptingInvocation).
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);
+    RegisterRuntimeAdditions();
     if (registerInternalCalls)
         registerInternalCalls();
     return true;
@@ -227,6 +248,9 @@ void CleanupScripting()
     if (!s_RootDomain)
         return;
     mono_runtime_set_shutting_down();
+    // This runtime exports no calls to mark its threads as shutting down, end its thread pool
+    // or suspend the other threads: its cleanup does these itself, after waiting for the
+    // runtime's other foreground threads.
     mono_jit_cleanup(mono_get_root_domain());
     s_RootDomain = nullptr;
     g_IsScriptingMainThread = false;
@@ -266,8 +290,9 @@ bool IsPlatformAssemblyPath(const char* path)
 unsigned long ScriptingThreadAttach(MonoDomain* domain)
 {
     const unsigned long self = static_cast<unsigned long>(pthread_self());
-    Mutex::AutoLock lock(AttachedThreadMutex());
-    for (AttachedThread& t : s_AttachedThreads)
+    AttachedThreadTable& table = GetAttachedThreadTable();
+    Mutex::AutoLock lock(table.mutex);
+    for (AttachedThread& t : table.entries)
     {
         if (t.threadID == self)
         {
@@ -275,7 +300,7 @@ unsigned long ScriptingThreadAttach(MonoDomain* domain)
             return self;
         }
     }
-    for (AttachedThread& t : s_AttachedThreads)
+    for (AttachedThread& t : table.entries)
     {
         if (t.threadID == 0)
         {
@@ -291,8 +316,9 @@ unsigned long ScriptingThreadAttach(MonoDomain* domain)
 bool ScriptingThreadDetach()
 {
     const unsigned long self = static_cast<unsigned long>(pthread_self());
-    Mutex::AutoLock lock(AttachedThreadMutex());
-    for (AttachedThread& t : s_AttachedThreads)
+    AttachedThreadTable& table = GetAttachedThreadTable();
+    Mutex::AutoLock lock(table.mutex);
+    for (AttachedThread& t : table.entries)
     {
         if (t.threadID != self)
             continue;

@@ -11,8 +11,9 @@
 #include <vector>
 
 // Internal calls and native entry points known to the runtime; called once, after the root
-// domain exists and before any script code runs. The player passes the generated
-// registration; test programs pass their own.
+// domain exists and before any script code runs. The player passes the steps of
+// RegisterAllInternalCallsAndModules (the generated registration, the game's native calls,
+// then the runtime modules); test programs pass their own.
 using RegisterInternalCallsFunction = void (*)();
 
 // Creates the root domain "Quarn Root Domain" on the given folders (the bundle's
@@ -47,7 +48,8 @@ unsigned long ScriptingThreadAttach(MonoDomain* domain);
 bool ScriptingThreadDetach();
 
 // One call into managed code from an engine thread other than the runtime's main thread (the
-// mixer's script filters and script-made clips): attaches the thread for the scope, and keeps
+// mixer's script filters and script-made clips), the engine's attach-if-not-main pairing of
+// ScriptingThreadAttach and ScriptingThreadDetach: attaches the thread for the scope, and keeps
 // the call out of a walk of the managed heap. A scope begun while a walk holds the threads
 // waits until the walk ends; a walk waits until every scope begun before it has ended. On the
 // main thread the scope does nothing (the walk runs there). Every engine thread that runs

@@ -27,7 +27,8 @@ constexpr int kComponentClassID = 2;
 constexpr int kHideFlagsDontShow = 4;
 ScriptComponentQueryHooks s_Hooks;
 
-Object* Resolve(int instanceID)
+// The object of an instance id, loaded from its file when it is not in memory.
+Object* ResolvePPtrOrLoad(int instanceID)
 {
     if (Object* object = LookupInstanceIDNoLock(instanceID))
         return object;
@@ -55,6 +56,10 @@ bool ScriptClassMatches(Object* component, ScriptingClassPtr klass)
     return scriptClass && ScriptingClassIsSubclassOf(scriptClass, klass);
 }
 
+// One search for FindComponentByClassID (an engine class id) and FindComponentByScriptClass (a
+// script class, on script components only): the first match is FindFirstComponentOfClass's
+// answer (GetComponentOfType), and Collect gathers every match for CollectComponentsByClassID
+// and CollectComponentsByScriptClass alike.
 struct ComponentSearch
 {
     ScriptingClassPtr klass = nullptr;
@@ -118,7 +123,7 @@ bool SendMessageToGameObject(GameObject& go, const char* name, ScriptingObjectPt
             continue;
         s_Hooks.callMethodAndStartCoroutine(behaviour, method, value);
         found = true;
-        if (!Resolve(goInstanceID))
+        if (!ResolvePPtrOrLoad(goInstanceID))
             return true;
     }
     return found;
@@ -128,13 +133,13 @@ bool BroadcastMessageToHierarchy(GameObject& go, const char* name, ScriptingObje
 {
     const int goInstanceID = go.GetInstanceID();
     bool found = SendMessageToGameObject(go, name, value);
-    if (!Resolve(goInstanceID))
+    if (!ResolvePPtrOrLoad(goInstanceID))
         return found;
     Transform* transform = go.QueryTransform();
     if (!transform)
         return found;
     const int transformID = transform->GetInstanceID();
-    for (int i = 0; Resolve(transformID) && i < transform->GetChildrenCount(); ++i)
+    for (int i = 0; ResolvePPtrOrLoad(transformID) && i < transform->GetChildrenCount(); ++i)
         if (Transform* child = transform->GetChildPtr(i))
             if (GameObject* childGO = child->GetGameObjectPtr())
                 found |= BroadcastMessageToHierarchy(*childGO, name, value);
@@ -152,7 +157,7 @@ bool SendMessageUpwardsToHierarchy(GameObject& go, const char* name, ScriptingOb
     // pointer for the next step.
     bool found = false;
     for (int id : chain)
-        if (GameObject* target = DynamicCast<GameObject>(Resolve(id)))
+        if (GameObject* target = DynamicCast<GameObject>(ResolvePPtrOrLoad(id)))
             found |= SendMessageToGameObject(*target, name, value);
     return found;
 }
@@ -255,7 +260,7 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingSystemTypeObjectPtr type)
     size_t count = 0;
     for (int id : ids)
     {
-        Object* object = Resolve(id);
+        Object* object = ResolvePPtrOrLoad(id);
         if (!object || (object->GetHideFlags() & kHideFlagsDontShow) || object->IsPersistent())
             continue;
         const int objectClass = object->GetCachedClassID();

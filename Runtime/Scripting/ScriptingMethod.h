@@ -8,7 +8,9 @@
 // How a method can be called through its fast code (an unmanaged thunk of the runtime,
 // which skips the general reflection-style invoke). Decided on the first invocation, on
 // the invoking (attached) thread, never while records are produced: records are also
-// made on the loading thread, which must not compile code.
+// made on the loading thread, which must not compile code. The fast code is not the
+// ahead-of-time image's entry (mono_aot_get_method): this runtime is never fully ahead of
+// time (the JIT compiles what the images lack), and the thunk serves both kinds of code.
 enum ScriptingFastCallKind : uint8_t
 {
     kFastCallUnresolved = 0, // not decided yet

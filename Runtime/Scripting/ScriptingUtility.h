@@ -4,7 +4,9 @@
 // constructor and the text of an exception.
 //
 // Raising from an internal call: the Raise* functions set the exception as the thread's
-// pending exception (the runtime throws it once the internal call returns) and then leave
+// pending exception (the runtime throws it once the internal call returns; this runtime's
+// mono_raise_exception would unwind the C++ frames of the body without their destructors,
+// so it is never called) and then leave
 // the body by throwing ScriptingPendingException, a C++ exception that the generated
 // boundary around every internal call catches. C++ destructors of the body run; managed
 // frames are never unwound by C++ and C++ frames never by the runtime. Call them only from
@@ -74,6 +76,8 @@ void* ScriptingWrapperGetCheckedCachedPtr(ScriptingObjectPtr wrapper, int classI
 void* ScriptingNativeRecordGet(ScriptingObjectPtr holder);
 void ScriptingNativeRecordSet(ScriptingObjectPtr holder, void* record);
 
+// A new, unconstructed object of the class; null for a null class, so it is also what the
+// scripting manager's ScriptingObjectNewOrNull answers.
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
 constexpr ScriptingObjectPtr ScriptingNullObject = nullptr;
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);

@@ -15,6 +15,8 @@ const std::string& TextAsset::GetScriptClassName() const
     return s_Empty;
 }
 
+// The four transfers (TransferWrite, TransferRead, TransferRemap, TransferTypeTree) are this one
+// template, instantiated for each transfer kind.
 template <typename TransferFunction>
 void TextAsset::Transfer(TransferFunction& transfer)
 {
@@ -29,7 +31,9 @@ void TextAsset::Transfer(TransferFunction& transfer)
 
 QUARN_IMPLEMENT_OBJECT_SERIALIZE(TextAsset)
 
-void RegisterClassCallbacks_TextAsset()
+namespace
 {
-    RegisterClassCallbacks(TextAsset::kClassID, [] { RegisterObjectClass<TextAsset>(); }, nullptr, nullptr, nullptr);
-}
+void RegisterClass_TextAsset() { RegisterObjectClass<TextAsset>(); }
+} // namespace
+
+void RegisterClassCallbacks_TextAsset() { RegisterClassCallbacks(TextAsset::kClassID, &RegisterClass_TextAsset, nullptr, nullptr, nullptr); }

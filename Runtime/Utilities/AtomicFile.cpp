@@ -165,7 +165,10 @@ bool ReadWhole(const std::string& path, std::string& bytes, bool& missing, std::
     return true;
 }
 
-bool Write(const std::string& path, const void* data, size_t size, const StepHook& hook, std::string& error)
+namespace
+{
+// Makes the file's folders and writes the bytes to a temporary file of this write's own there.
+bool WriteTempBeside(const std::string& path, const void* data, size_t size, std::string& temp, std::string& error)
 {
     const std::string folder = FolderOf(path);
     if (!MakeFolders(folder))
@@ -173,8 +176,14 @@ bool Write(const std::string& path, const void* data, size_t size, const StepHoo
         error = "cannot create the folder '" + folder + "'";
         return false;
     }
+    return WriteTemp(path, data, size, temp, error);
+}
+} // namespace
+
+bool Write(const std::string& path, const void* data, size_t size, const StepHook& hook, std::string& error)
+{
     std::string temp;
-    if (!WriteTemp(path, data, size, temp, error))
+    if (!WriteTempBeside(path, data, size, temp, error))
         return false;
     if (hook)
         hook(kTempWritten);
@@ -187,20 +196,14 @@ bool Write(const std::string& path, const void* data, size_t size, const StepHoo
     if (hook)
         hook(kRenamed);
     RemoveTempsOfDeadWriters(path);
-    SyncFolder(folder);
+    SyncFolder(FolderOf(path));
     return true;
 }
 
 bool WriteNew(const std::string& path, const void* data, size_t size, std::string& written, std::string& error)
 {
-    const std::string folder = FolderOf(path);
-    if (!MakeFolders(folder))
-    {
-        error = "cannot create the folder '" + folder + "'";
-        return false;
-    }
     std::string temp;
-    if (!WriteTemp(path, data, size, temp, error))
+    if (!WriteTempBeside(path, data, size, temp, error))
         return false;
     // A link claims a name only when nothing has it: no file is ever written over.
     bool linked = false;
@@ -220,7 +223,7 @@ bool WriteNew(const std::string& path, const void* data, size_t size, std::strin
     unlink(temp.c_str());
     if (!linked)
         return false;
-    SyncFolder(folder);
+    SyncFolder(FolderOf(path));
     return true;
 }
 } // namespace AtomicFile

@@ -11,6 +11,20 @@
 // call returns, and an instance call on a null reference raises NullReferenceException at the
 // call site before any body runs.
 //
+// These tables stand for the program's three registration steps. RegisterAllInternalCalls is the
+// generated RegisterAllInternalCalls_<NAME> of each assembly (one register function per call, next
+// to its boundary wrapper). RegisterAllClasses is the engine's class list
+// (Runtime/Registration/RegisterAllClasses.cpp). RegisterMonoModulesAndSymbols has no steps of
+// its own here: its gyroscope switch belongs to the shell's motion input
+// (Classes/Quarn/MotionInput), its fast-code switch to the method records (the runtime's
+// unmanaged thunks, Runtime/Scripting/ScriptingMethod.h); the ahead-of-time images are mapped per assembly file as the runtime loads it
+// (Runtime/Mono/MonoAotImages.h), not registered as statically linked modules, and the runtime
+// is not ahead-of-time only (its JIT compiles what an image lacks); the native entry points
+// are exported by the executable, where the runtime finds an "__Internal" import by its name
+// (the player checks each one at start-up); and the third-party SDKs whose glue those entry
+// points once were (video ads, install tracking, interstitial ads, the analytics library) are
+// stand-ins that answer in managed code under neutral names (see the design notes).
+//
 // Usage: RegistrationGenerator.exe --assembly FILE --name NAME --out-dir DIR [--value-types FILE]
 // Writes DIR/<NAME>Registration.h and DIR/<NAME>Registration.cpp (only when they change).
 using System;

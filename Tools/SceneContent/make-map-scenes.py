@@ -365,8 +365,10 @@ def episode_map(s):
     # which the view scales to fit a landscape screen's height (the stack's offset stays at the
     # origin outside it).
     content = s.add(PREFIX + "Content", position=vec(CENTRE_X, 0, 0))
-    # The page that left waits below the screen, far enough that no part of its ground shows.
-    anchors = [(0.0, -2.6, -1.0), (0.0, -0.02, 0.0), (0.3, 0.46, 1.0), (-0.32, 0.62, 2.0)]
+    # The page that left waits below the screen, far enough that no part of its ground shows,
+    # and a little nearer than the front page: a turn slides it over the page coming in, but
+    # behind the map's buttons (at -0.35), which stay in front of every page.
+    anchors = [(0.0, -2.6, -0.15), (0.0, -0.02, 0.0), (0.3, 0.46, 1.0), (-0.32, 0.62, 2.0)]
     for i, (x, y, z) in enumerate(anchors):
         s.add(PREFIX + "Slot %d" % i, parent=content, position=vec(x, y, z))
     s.add(PREFIX + "Stack")

@@ -3,7 +3,10 @@
 //
 // A wrapper's cached pointer is used only when the object behind it derives from the expected
 // class; a wrapper without one is resolved through its instance id (loading a file object
-// when needed) and class-tested the same way. An object of another class counts as none.
+// when needed) and class-tested the same way. An object of another class counts as none. The
+// cached pointer is tested too: a script may pass any wrapper where a parameter is declared as
+// a base class (Object, Component), and an untested pointer would treat an object of one class
+// as another (a read or write through the wrong layout).
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -28,6 +31,13 @@ inline Object* ScriptingObjectToClassID(ScriptingObjectPtr wrapper, int classID)
         object = LoadObjectForInstanceID(instanceID);
     return object && IsDerivedFromClassID(object->GetCachedClassID(), classID) ? object : nullptr;
 }
+
+// The family of ScriptingObjectTo<Class>, ScriptingObjectTo<Class>OrThrow (spelled
+// ScriptingObjectToOrThrow<Class> here) and dynamic_pptr_cast<Class> (the object model's
+// DynamicCast<Class>), one instance per class: ScriptingObjectTo<GameObject> is
+// ScriptingObjectToGameObject, ScriptingObjectToOrThrow<Transform> is
+// ScriptingObjectToTransformOrThrow. The wrapper reference is passed by value, not by its
+// address: its fields are read either way.
 
 // The object of class T (or derived) behind the wrapper; null for a null or dead wrapper or
 // an object of another class.

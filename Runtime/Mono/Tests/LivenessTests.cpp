@@ -2,9 +2,15 @@
 // QuarnTests.Liveness); the runtime is started by the stored-field tests' environment.
 #include "Runtime/Mono/MonoLiveness.h"
 
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingWorldStop.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +104,17 @@ std::vector<MonoObject*> TrackedMadeBy(const char* className, const char* method
     return made;
 }
 
+// A script component of a liveness fixture class, on a game object of its own.
+MonoBehaviour* AddLiveScript(const char* className)
+{
+    Quarn::GameObject* go = CreateGameObjectWithHideFlags(className, true, 0, {"Transform"});
+    std::string error;
+    auto* behaviour =
+        static_cast<MonoBehaviour*>(AddComponent(*go, MonoBehaviour::kClassID, CreateMonoScriptForClass(LiveClass(className)), &error));
+    EXPECT_NE(behaviour, nullptr) << error;
+    return behaviour;
+}
+
 class Liveness : public ::testing::Test
 {
 protected:
@@ -161,6 +178,52 @@ TEST_F(Liveness, AValueTypeStaticKeepsItsReferenceAndThreadStaticsAndStringsAreN
     EXPECT_TRUE(reported(node));
     EXPECT_FALSE(reported(threadOnly));
     EXPECT_FALSE(reported(reinterpret_cast<MonoObject*>(text)));
+}
+
+// Every class with static storage counts, not only those of the assemblies the Mono manager
+// lists: here one of an assembly loaded after the scripts.
+TEST_F(Liveness, StaticsOfAnAssemblyTheManagerDoesNotListKeepTheirReferences)
+{
+    MonoDomain* domain = mono_domain_get();
+    MonoAssembly* assembly = mono_domain_assembly_open(domain, (std::string(QUARN_DATA_PATH) + "/Managed/ScriptingHostFixtures.dll").c_str());
+    ASSERT_NE(assembly, nullptr);
+    ASSERT_EQ(GetMonoManager().GetAssemblyIndexForImage(mono_assembly_get_image(assembly)), -1);
+    MonoClass* holder = mono_class_from_name(mono_assembly_get_image(assembly), "QuarnTests.Host", "StaticHolder");
+    ASSERT_NE(holder, nullptr);
+    MonoObject* kept = New("Tracked");
+    mono_field_static_set_value(mono_class_vtable(domain, holder), mono_class_get_field_from_name(holder, "held"), kept);
+
+    Reports reports;
+    LivenessState* state = LivenessState::Create(LiveClass("Tracked"), 0, &Collect, &reports);
+    state->WalkFromStatics();
+    LivenessState::Finalize(state);
+    EXPECT_EQ(reports.objects, (std::vector<MonoObject*>{kept}));
+}
+
+// The walks of one state see the heap of one instant: a reference moved, between two walks,
+// from a part the first had not reached to one it had passed is still found (here the test
+// moves it, as another thread could).
+TEST_F(Liveness, AReferenceMovedBetweenTwoWalksIsStillFound)
+{
+    MonoBehaviour* first = AddLiveScript("Holding");
+    MonoBehaviour* second = AddLiveScript("Holding");
+    ASSERT_TRUE(first && second && first->GetInstance() && second->GetInstance());
+    MonoObject* box = New("Node");
+    SetReferenceField(first->GetInstance(), "box", box);
+    SetReferenceField(box, "back", second->GetInstance());
+    MonoObject* walkedFirst = New("Node");
+    SetStatic("Statics", "node", walkedFirst);
+
+    std::vector<int> reached;
+    void* walk = BeginScriptHeapWalk(0, [](int id, void* data) { static_cast<std::vector<int>*>(data)->push_back(id); }, &reached);
+    ASSERT_NE(walk, nullptr);
+    WalkScriptHeapFromStatics(walk);
+    SetReferenceField(walkedFirst, "back", second->GetInstance());
+    SetReferenceField(box, "back", nullptr);
+    WalkScriptHeapFromScript(walk, *first);
+    EndScriptHeapWalk(walk);
+    EXPECT_NE(std::find(reached.begin(), reached.end(), second->GetInstanceID()), reached.end());
+    EXPECT_EQ(std::find(reached.begin(), reached.end(), first->GetInstanceID()), reached.end()) << "a root is not reported";
 }
 
 // Generic classes have static storage per instantiation, made when first used; one of them is
@@ -363,4 +426,95 @@ TEST(ScriptConsoleOutput, TextWithPercentSignsIsWrittenUnchanged)
     QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(mono_string_new(mono_domain_get(), "100% of %s and %d\n"));
     QuarnEngine_QuarnLogWriter_WriteStringToQuarnLog(nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100% of %s and %d\n");
+}
+
+namespace
+{
+// A thread of the runtime running a Spinner method until its flag is set.
+std::thread StartSpinner(const char* method)
+{
+    MonoDomain* domain = mono_domain_get();
+    MonoMethod* m = mono_class_get_method_from_name(LiveClass("Spinner"), method, 0);
+    EXPECT_NE(m, nullptr) << method;
+    return std::thread([domain, m] {
+        mono_thread_attach(domain);
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(m, nullptr, nullptr, &exception);
+        mono_thread_detach(mono_thread_current());
+    });
+}
+} // namespace
+
+// While the world is stopped no other thread of the runtime runs managed code, and stopping
+// it while another thread collects now and then neither hangs nor fails.
+TEST_F(Liveness, StoppingTheWorldHoldsEveryOtherRuntimeThreadAlsoWhileOneCollects)
+{
+    // Looked up before: while the world is stopped this thread only reads.
+    MonoVTable* spinner = mono_class_vtable(mono_domain_get(), LiveClass("Spinner"));
+    MonoClassField* stepsField = StaticField("Spinner", "steps");
+    MonoClassField* stopField = StaticField("Spinner", "stop");
+    auto steps = [&] {
+        int32_t value = 0;
+        mono_field_static_get_value(spinner, stepsField, &value);
+        return value;
+    };
+    MonoBoolean stop = 0;
+    mono_field_static_set_value(spinner, stopField, &stop);
+    const int threadsBefore = ScriptingThreadCount();
+    std::thread spinning = StartSpinner("Spin");
+    std::thread allocating = StartSpinner("SpinAllocating");
+    while (steps() < 1000 || ScriptingThreadCount() < threadsBefore + 2)
+        std::this_thread::yield();
+
+    const int collectionsBefore = mono_gc_collection_count(0);
+    int moved = 0;
+    // At least 100 stops, and more until the allocating thread has collected a few times.
+    for (int i = 0; i < 100 || (mono_gc_collection_count(0) < collectionsBefore + 5 && i < 20000); ++i)
+    {
+        ASSERT_TRUE(StopScriptingWorld());
+        const int before = steps();
+        if (i % 10 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int after = steps();
+        RestartScriptingWorld();
+        moved += after != before;
+        for (const int resumedFrom = steps(); steps() == resumedFrom;)
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(moved, 0) << "stops during which managed code ran";
+    EXPECT_GT(mono_gc_collection_count(0), collectionsBefore) << "the allocating thread collected meanwhile";
+
+    stop = 1;
+    mono_field_static_set_value(spinner, stopField, &stop);
+    spinning.join();
+    allocating.join();
+    EXPECT_EQ(ScriptingThreadCount(), threadsBefore);
+}
+
+// The members the host adds to the runtime's System.Environment, through a declaration of
+// that class in the fixtures.
+TEST(RuntimeAdditions, EnvironmentAnswersTheSocketSecurityFlagAndTheEmbeddingHostName)
+{
+    MonoClass* environment = mono_class_from_name(GetMonoManager().GetAssemblyImage(2), "System", "Environment");
+    ASSERT_NE(environment, nullptr);
+    auto call = [&](const char* name) {
+        MonoMethod* method = mono_class_get_method_from_name(environment, name, 0);
+        EXPECT_NE(method, nullptr) << name;
+        MonoObject* exception = nullptr;
+        MonoObject* result = method ? mono_runtime_invoke(method, nullptr, nullptr, &exception) : nullptr;
+        EXPECT_EQ(exception, nullptr) << name;
+        return result;
+    };
+    auto socketSecurity = [&] {
+        MonoObject* boxed = call("get_SocketSecurityEnabled");
+        return boxed && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+    };
+    EXPECT_FALSE(socketSecurity()) << "the start-up switches it off";
+    SetSocketSecurityEnabled(true);
+    EXPECT_TRUE(socketSecurity());
+    SetSocketSecurityEnabled(false);
+    EXPECT_FALSE(socketSecurity());
+    MonoObject* name = call("get_EmbeddingHostName");
+    EXPECT_EQ(ScriptingStringToCpp(reinterpret_cast<MonoString*>(name)), "mono");
+    EXPECT_NE(call("get_EmbeddingHostName"), name) << "a new string each time";
 }

@@ -809,6 +809,28 @@ TEST_F(ScriptFields, ANestedListReusesItsItemArrayAndElementsWhenTheyFit)
     EXPECT_EQ(Get<int32_t>(list, "_size"), 2);
 }
 
+// A list, an array, an element or a nested object that cannot be made (the managed heap
+// exhausted) still has its stored form read, so each later field reads its own bytes; a write
+// puts the default form in its place.
+TEST_F(ScriptFields, WhatCannotBeMadeKeepsItsStoredFormSoLaterFieldsKeepTheirBytes)
+{
+    Script lists = Make("ObjectArrays");
+    Script nested = Make("WithNested");
+    ASSERT_EQ(Get<MonoObject*>(lists.instance, "items"), nullptr);
+    ASSERT_EQ(Get<MonoObject*>(nested.instance, "inner"), nullptr);
+    SetScriptFieldAllocationsFailForTests(true);
+    Expect arrays; // objects, transforms, styles, offsets empty; items 7 and 8; plain 9
+    arrays.i32(0).i32(0).i32(0).i32(0).i32(2).i32(7).i32(8).i32(1).i32(9);
+    bool failed = true;
+    EXPECT_EQ(ReadFields(lists.instance, lists.klass, arrays.b, &failed), arrays.b.size());
+    EXPECT_FALSE(failed);
+    const Bytes inner = Expect().i32(5).str("x").i32(42).b;
+    EXPECT_EQ(ReadFields(nested.instance, nested.klass, inner), inner.size());
+    EXPECT_EQ(Get<int32_t>(nested.instance, "after"), 42);
+    EXPECT_EQ(WriteFields(nested.instance, nested.klass), Expect().i32(0).str("").i32(42).b);
+    SetScriptFieldAllocationsFailForTests(false);
+}
+
 TEST_F(ScriptFields, ANestedArrayBelowDepthEightIsLeftOutAndLaterFieldsStay)
 {
     Script s = Make("DeepArray");

@@ -128,6 +128,36 @@ namespace QuarnTests.Liveness
         }
     }
 
+    // A script whose instance holds a graph that the tests rearrange while a walk runs.
+    public class Holding : QuarnEngine.MonoBehaviour
+    {
+        public Node box;
+    }
+
+    // Managed code that runs on a thread of its own until told to stop, counting its steps;
+    // the allocating one makes the runtime collect now and then.
+    public static class Spinner
+    {
+        public static volatile int steps;
+        public static volatile bool stop;
+        static object[] garbage;
+
+        public static void Spin()
+        {
+            while (!stop)
+                steps++;
+        }
+
+        public static void SpinAllocating()
+        {
+            while (!stop)
+            {
+                garbage = new object[900];
+                steps++;
+            }
+        }
+    }
+
     public class WithStaticConstructor
     {
         public static Tracked kept = new Tracked();

@@ -35,6 +35,13 @@ namespace QuarnTests.Host
         public void TakeBase(Base b) { count++; }
     }
 
+    // A static field of an assembly that the Mono manager does not list (the liveness tests
+    // load this one themselves).
+    public static class StaticHolder
+    {
+        public static object held;
+    }
+
     public static class Throwing
     {
         public static void Throws() { Deeper(); }
