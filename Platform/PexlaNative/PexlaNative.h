@@ -73,7 +73,8 @@ void HoldCallback(Object& owner, const std::string& callbackId);
 
 // The receiver of an instance entry point: live and of `className` or a subclass. Otherwise
 // the exception callback is told ("Cached object %s is invalid" or an unrecognised selector)
-// and the answer is null.
+// and the answer is null. The device raises the first as an "Invalid cached object" exception;
+// only an exception's reason crosses the callback, so that name has no counterpart here.
 Object* Receiver(const char* id, const char* className, const char* selector);
 
 // Every entry point starts here: the stand-in classes exist, the call is logged ("PX_name(args)"),

@@ -59,9 +59,12 @@ MonoBehaviour* NewScriptableObjectComponent()
 ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingSystemTypeObjectPtr type)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
-    ScriptingClassPtr klass = manager ? manager->ClassFromType(type) : nullptr;
-    if (!klass)
+    if (!manager)
         return nullptr;
+    ScriptingClassPtr klass = manager->ClassFromType(type);
+    if (!klass && type)
+        return nullptr;
+    // A null type is reported by the script lookup ("... because type was null.").
     MonoScript* script = FindScriptForScriptableObject(klass);
     if (!script)
         return nullptr;

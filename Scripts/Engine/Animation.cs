@@ -332,7 +332,9 @@ namespace QuarnEngine
     }
 
     // A clip playing in an animator layer, with its weight. The engine fills the clip's instance
-    // id (0 for none).
+    // id (0 for none) where a native clip-instance address might stand: a record that scripts
+    // copy and keep can outlive the clip, and an id that no longer resolves reads as null where
+    // an address would point at freed memory.
     [StructLayout(LayoutKind.Sequential)]
     public struct AnimationInfo
     {

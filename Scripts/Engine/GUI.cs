@@ -27,7 +27,6 @@ namespace QuarnEngine
         static float s_ScrollbarButtonStep = 10.0f;
         internal static int keyboardTextFieldId = -1;
         internal static int heldScrollButtonId;
-        internal static int heldTroughSide;
         internal static readonly Stack openScrollViews = new Stack();
         static Rect s_StoredRect;
 

@@ -199,12 +199,13 @@ namespace QuarnEngine
                 StartDraggingWithValue(ClampedCurrentValue());
                 return currentValue;
             }
+            // A press on the trough changes the value either way (a page or a jump to the
+            // pointer), so the GUI is marked changed for both.
             GUI.changed = true;
             if (SupportsPageMovements())
             {
                 SliderState().isDragging = false;
                 GUI.nextRepeatTime = GUI.RepeatNow() + 0.25;
-                GUI.heldTroughSide = CurrentSide();
                 return PageMovementValue();
             }
             float newValue = ValueForCurrentMousePosition();
@@ -244,9 +245,6 @@ namespace QuarnEngine
                 return currentValue;
             if (ThumbRect().Contains(Event.current.mousePosition))
                 return currentValue;
-            // A held trough pages while the pointer stays on the side it was pressed on.
-            if (GUI.heldTroughSide != 0 && CurrentSide() != GUI.heldTroughSide)
-                return currentValue;
             double now = GUI.RepeatNow();
             if (now < GUI.nextRepeatTime)
                 return currentValue;
@@ -264,7 +262,6 @@ namespace QuarnEngine
             state.dragStartPos = MousePosition();
             state.dragStartValue = dragStartValue;
             state.isDragging = true;
-            GUI.heldTroughSide = 0;
         }
 
         SliderDragState SliderState() { return (SliderDragState)GUIUtility.GetStateObject(typeof(SliderDragState), id); }

@@ -13,14 +13,14 @@ namespace QuarnEngine
     [StructLayout(LayoutKind.Sequential)]
     public class Object
     {
-        int m_InstanceID;
-        IntPtr m_CachedPtr;
+        int instanceID;
+        IntPtr cachedPtr;
 
         public Object() {}
 
-        public int GetInstanceID() { return m_InstanceID; }
+        public int GetInstanceID() { return instanceID; }
 
-        public override int GetHashCode() { return m_InstanceID; }
+        public override int GetHashCode() { return instanceID; }
 
         // A value that is not an engine-object wrapper counts as null: such an Equals answers
         // whether this object is dead.
@@ -43,16 +43,16 @@ namespace QuarnEngine
             {
                 if (rhsNull)
                     return true;
-                if (!(rhs.m_CachedPtr == IntPtr.Zero))
+                if (!(rhs.cachedPtr == IntPtr.Zero))
                     return false;
             }
             else if (rhsNull)
             {
-                if (!(lhs.m_CachedPtr == IntPtr.Zero))
+                if (!(lhs.cachedPtr == IntPtr.Zero))
                     return false;
             }
-            else if (!(lhs.m_CachedPtr == IntPtr.Zero) && !(rhs.m_CachedPtr == IntPtr.Zero))
-                return lhs.m_InstanceID == rhs.m_InstanceID;
+            else if (!(lhs.cachedPtr == IntPtr.Zero) && !(rhs.cachedPtr == IntPtr.Zero))
+                return lhs.instanceID == rhs.instanceID;
             return CompareBaseObjectsInternal(lhs, rhs);
         }
 

@@ -38,6 +38,8 @@ namespace QuarnEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void WriteStringToQuarnLog(string s);
 
+        // The module's start-up step: the engine calls it by name once the module is loaded,
+        // so no start-up class of its own stands between.
         public static void InstallAsConsoleOutput()
         {
             Console.SetOut(new QuarnLogWriter());

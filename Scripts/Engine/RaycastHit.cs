@@ -4,8 +4,9 @@ using System.Runtime.InteropServices;
 
 namespace QuarnEngine
 {
-    // What a 3D ray query found: the hit values the physics world writes, then the collider
-    // that was hit, always the last field.
+    // What a 3D ray query found: the hit values the physics world writes (40 bytes), then the
+    // collider that was hit, always the last field: a reference of 8 bytes at 40 to 47 on this
+    // 64-bit runtime, where a 32-bit one has 4 at 40 to 43.
     [StructLayout(LayoutKind.Sequential)]
     public struct RaycastHit
     {
@@ -22,8 +23,9 @@ namespace QuarnEngine
         public Rigidbody rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
     }
 
-    // What a 2D ray query found: the hit values the 2D physics world writes, then the 2D
-    // collider that was hit, always the last field.
+    // What a 2D ray query found: the hit values the 2D physics world writes (20 bytes), then
+    // the 2D collider that was hit, always the last field: aligned to 8 bytes, at 24 to 31 on
+    // this 64-bit runtime, where a 32-bit one has it at 20 to 23.
     [StructLayout(LayoutKind.Sequential)]
     public struct RaycastHit2D
     {

@@ -19,10 +19,10 @@ namespace QuarnEngine
             public static bool Compare(HitInfo lhs, HitInfo rhs) { return lhs.target == rhs.target && lhs.camera == rhs.camera; }
         }
 
-        static readonly HitInfo[] m_LastHit = { new HitInfo(), new HitInfo() };
-        static readonly HitInfo[] m_MouseDownHit = { new HitInfo(), new HitInfo() };
+        static readonly HitInfo[] lastHit = { new HitInfo(), new HitInfo() };
+        static readonly HitInfo[] mouseDownHit = { new HitInfo(), new HitInfo() };
         static readonly HitInfo[] m_CurrentHit = { new HitInfo(), new HitInfo() };
-        static readonly RaycastHit2D[] m_RayHits2D = new RaycastHit2D[1];
+        static readonly RaycastHit2D[] rayHits2D = new RaycastHit2D[1];
         // The cameras of this frame: one array kept from frame to frame, grown when more cameras
         // come, so that a frame at rest makes no garbage here.
         static Camera[] m_Cameras = new Camera[4];
@@ -71,9 +71,9 @@ namespace QuarnEngine
                             m_CurrentHit[1].camera = camera;
                             continue;
                         }
-                        if (Physics2D.GetRayIntersectionNonAlloc(ray, m_RayHits2D, distance, mask) == 1)
+                        if (Physics2D.GetRayIntersectionNonAlloc(ray, rayHits2D, distance, mask) == 1)
                         {
-                            Collider2D collider = m_RayHits2D[0].collider;
+                            Collider2D collider = rayHits2D[0].collider;
                             Rigidbody2D body2D = collider.attachedRigidbody;
                             m_CurrentHit[1].target = body2D ? body2D.gameObject : collider.gameObject;
                             m_CurrentHit[1].camera = camera;
@@ -99,38 +99,38 @@ namespace QuarnEngine
             {
                 if (hit)
                 {
-                    m_MouseDownHit[i] = hit;
-                    m_MouseDownHit[i].SendMessage("OnCursorDown");
+                    mouseDownHit[i] = hit;
+                    mouseDownHit[i].SendMessage("OnCursorDown");
                 }
             }
             else if (!held)
             {
-                if (m_MouseDownHit[i])
+                if (mouseDownHit[i])
                 {
-                    if (HitInfo.Compare(hit, m_MouseDownHit[i]))
-                        m_MouseDownHit[i].SendMessage("OnCursorUpAsClick");
-                    m_MouseDownHit[i].SendMessage("OnCursorUp");
-                    m_MouseDownHit[i] = new HitInfo();
+                    if (HitInfo.Compare(hit, mouseDownHit[i]))
+                        mouseDownHit[i].SendMessage("OnCursorUpAsClick");
+                    mouseDownHit[i].SendMessage("OnCursorUp");
+                    mouseDownHit[i] = new HitInfo();
                 }
             }
-            else if (m_MouseDownHit[i])
-                m_MouseDownHit[i].SendMessage("OnCursorDrag");
-            if (HitInfo.Compare(hit, m_LastHit[i]))
+            else if (mouseDownHit[i])
+                mouseDownHit[i].SendMessage("OnCursorDrag");
+            if (HitInfo.Compare(hit, lastHit[i]))
             {
                 if (hit)
                     hit.SendMessage("OnCursorOver");
             }
             else
             {
-                if (m_LastHit[i])
-                    m_LastHit[i].SendMessage("OnCursorExit");
+                if (lastHit[i])
+                    lastHit[i].SendMessage("OnCursorExit");
                 if (hit)
                 {
                     hit.SendMessage("OnCursorEnter");
                     hit.SendMessage("OnCursorOver");
                 }
             }
-            m_LastHit[i] = hit;
+            lastHit[i] = hit;
         }
     }
 }

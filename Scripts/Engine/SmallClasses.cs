@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.InteropServices;
 
 #pragma warning disable 169, 414, 649
 
@@ -38,5 +39,60 @@ namespace QuarnEngine
     public sealed class ExitGUIException : Exception
     {
         public ExitGUIException() { HResult = unchecked((int)0x80131500); }
+    }
+
+    // An attribute that keeps the one text it is given; nothing in the engine reads it.
+    [AttributeUsage(AttributeTargets.All, AllowMultiple = true)]
+    public sealed class NoteAttribute : Attribute
+    {
+        readonly string m_Note;
+
+        public NoteAttribute(string note) { m_Note = note; }
+
+        public string note { get { return m_Note; } }
+    }
+
+    // The local date and time of the device.
+    public sealed class Clock
+    {
+        Clock() {}
+
+        public static DateTime now { get { return DateTime.Now; } }
+    }
+
+    // One object reference as a value with an equality of its own: two holders are equal when
+    // the objects they hold are (by the objects' own equality; two nulls are equal).
+    public sealed class HeldObject
+    {
+        readonly object m_Held;
+
+        public HeldObject(object held) { m_Held = held; }
+
+        public object held { get { return m_Held; } }
+
+        public override bool Equals(object other)
+        {
+            HeldObject holder = other as HeldObject;
+            return holder != null && object.Equals(m_Held, holder.m_Held);
+        }
+
+        // Holders of null are equal, so they share one hash, 0: a hash of each holder's own
+        // identity would give equal holders different hashes and lose them in a table.
+        public override int GetHashCode()
+        {
+            return m_Held != null ? m_Held.GetHashCode() : 0;
+        }
+    }
+
+    // A record of three words whose first two scripts read.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct WordTriple
+    {
+        int m_First;
+        int m_Second;
+        int m_Third;
+
+        public int first { get { return m_First; } }
+        public int second { get { return m_Second; } }
     }
 }

@@ -38,7 +38,7 @@ namespace QuarnEngine
         public Rect position;
         public bool multiline;
         internal bool pixelPositionsValid;
-        public bool isPasswordField;
+        public bool isPassword;
         internal bool hasFocus;
         public Vector2 scrollOffset = Vector2.zero;
         Vector2 cursorPixelPos;
@@ -253,7 +253,7 @@ namespace QuarnEngine
 
         public bool Cut()
         {
-            if (isPasswordField)
+            if (isPassword)
                 return false;
             Copy();
             return DeleteSelection();
@@ -261,7 +261,7 @@ namespace QuarnEngine
 
         public void Copy()
         {
-            if (selectPos == pos || isPasswordField)
+            if (selectPos == pos || isPassword)
                 return;
             GUIUtility.systemCopyBuffer = SelectedText;
         }

@@ -6,6 +6,10 @@
 //    C prototype and its address, so the executable links and exports it.
 // Bodies are declared extern "C" in the generated header, which every unit that defines a
 // body includes: a body whose signature differs from the managed one does not compile.
+// Calls with a float result get no wrapper of their own: every call already passes the
+// runtime's managed-to-native wrapper, which services a pending thread interruption when the
+// call returns, and an instance call on a null reference raises NullReferenceException at the
+// call site before any body runs.
 //
 // These tables stand for the program's three registration steps. RegisterAllInternalCalls is the
 // generated RegisterAllInternalCalls_<NAME> of each assembly (one register function per call, next

@@ -4,6 +4,7 @@
 // layers and tags; messages to scripts; delayed invokes and coroutines.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -78,8 +79,16 @@ int TagOrThrow(ScriptingStringPtr name)
     return tag;
 }
 
+// Outside play mode a destruction would be for good, so it is refused; the player always
+// plays, so there the refusal never speaks.
 void DestroyFromScripting(ScriptingObjectPtr target, float delay)
 {
+    if (!IsPlayModeActive())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you really want to destroy "
+                    "something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
     DestroyObjectFromScripting(PPtr<Object>::FromInstanceID(target ? ScriptingWrapperGetInstanceID(target) : 0), delay);
 }
 
@@ -420,6 +429,8 @@ extern "C" void QuarnEngine_GameObject_BroadcastMessage(ScriptingObjectPtr self,
 
 extern "C" void QuarnEngine_GameObject_PlayAnimation(ScriptingObjectPtr, ScriptingObjectPtr)
 {
+    // The message names the call that replaces this one, animation.Play(); (advice to stop
+    // an animation one meant to play would mislead).
     ErrorString("gameObject.PlayAnimation(); is not supported anymore. Use animation.Play();");
 }
 

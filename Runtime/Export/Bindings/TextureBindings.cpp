@@ -4,6 +4,7 @@
 // is: its current frame, read under the capture's lock.
 #include "Registration/QuarnEngineRegistration.h"
 #include "Runtime/Export/Bindings/ScriptBindingUtility.h"
+#include "Runtime/Export/Bindings/TextureBindingRules.h"
 #include "Runtime/Graphics/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/IntConversion.h"
@@ -160,6 +161,16 @@ extern "C" int32_t QuarnEngine_RenderTexture_Internal_GetWidth(ScriptingObjectPt
 extern "C" int32_t QuarnEngine_RenderTexture_Internal_GetHeight(ScriptingObjectPtr mono) { return ScriptingObjectToOrThrow<RenderTexture>(mono).GetHeight(); }
 
 // --- WebCamTexture ---
+size_t CameraFrameColorCount(int width, int height) { return size_t(std::max(width, 0)) * size_t(std::max(height, 0)); }
+
+bool CameraFrameFitsArray(size_t arrayLength, int width, int height)
+{
+    if (arrayLength == CameraFrameColorCount(width, height))
+        return true;
+    ErrorString(FormatString("Input color array length needs to match width * height, but %zu != %d * %d", arrayLength, width, height));
+    return false;
+}
+
 extern "C" ScriptingArrayPtr QuarnEngine_WebCamTexture_GetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors)
 {
     Object* object = ScriptingObjectToClassID(self, kWebCamTextureClassID);
@@ -167,13 +178,9 @@ extern "C" ScriptingArrayPtr QuarnEngine_WebCamTexture_GetPixels32(ScriptingObje
         RaiseNullException(self);
     auto& texture = static_cast<BaseVideoTexture&>(*object);
     const int width = texture.GetPixelWidth(), height = texture.GetPixelHeight();
-    const size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
-    if (colors && size_t(ScriptingArrayLength(colors)) != count)
-    {
-        ErrorString(FormatString("Input color array length needs to match width * height, but %d != %d * %d", int(ScriptingArrayLength(colors)),
-                                 width, height));
+    const size_t count = CameraFrameColorCount(width, height);
+    if (colors && !CameraFrameFitsArray(size_t(ScriptingArrayLength(colors)), width, height))
         return nullptr;
-    }
     ScriptingArrayPtr out = colors ? colors : ScriptingArrayNew(GetCommonScriptingClass(&CommonScriptingClasses::color32), count);
     if (count == 0)
         return out;

@@ -123,6 +123,8 @@ static bool RefuseCachedData(WWW& download)
     return true;
 }
 
+// No cross-domain policy guards a download here (that sandbox is a web player's): no request's
+// data is refused, so "No valid crossdomain policy available to allow access" never arises.
 extern "C" ScriptingArrayPtr QuarnEngine_WWW_get_bytes(ScriptingObjectPtr self)
 {
     WWW& download = Download(self);

@@ -144,12 +144,10 @@ TEST_F(ScriptableObjects, InstancesThatCannotBeCreatedAreNullWithTheirError)
         EXPECT_EQ(CallStatic(FixtureClass("Settings"), "MakeByType", arguments), nullptr) << c.error;
         EXPECT_TRUE(LogHolds(TakeLog(), std::to_string(kLogModeError) + "|0|" + c.error)) << c.error;
     }
-    EXPECT_EQ(FindScriptForScriptableObject(nullptr), nullptr);
-    EXPECT_TRUE(LogHolds(TakeLog(), std::to_string(kLogModeError) + "|0|Instance couldn't be created because type was null."));
-    // A null type answers null without a message.
+    // A null type answers null and says why.
     void* none[] = {nullptr};
     EXPECT_EQ(CallStatic(FixtureClass("Settings"), "MakeByType", none), nullptr);
-    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_TRUE(LogHolds(TakeLog(), std::to_string(kLogModeError) + "|0|Instance couldn't be created because type was null."));
     EXPECT_EQ(JournalTake(), "");
 }
 

@@ -129,7 +129,7 @@ TEST(ScriptingObjects, WrapperFieldsBoxedBoolsAndHandles)
     ScriptingWrapperSetCachedPtr(wrapper, &native);
     EXPECT_EQ(ScriptingWrapperGetInstanceID(wrapper), -42);
     EXPECT_EQ(ScriptingWrapperGetCachedPtr(wrapper), &native);
-    MonoClassField* idField = mono_class_get_field_from_name(GetMonoManager().GetCommonClasses().object, "m_InstanceID");
+    MonoClassField* idField = mono_class_get_field_from_name(GetMonoManager().GetCommonClasses().object, "instanceID");
     int32_t managedID = 0;
     mono_field_get_value(wrapper, idField, &managedID);
     EXPECT_EQ(managedID, -42) << "the offsets are those of the managed fields";

@@ -61,6 +61,8 @@ namespace Pexla.iOS.Native.Internals
                 if (live != null)
                     return live;
                 ConstructorInfo ctor = wrapperClass == null ? null : wrapperClass.GetConstructor(WrapSignature);
+                // A wrapper class without the wrap constructor is a fault of the binding layer:
+                // it is named here rather than surfacing as a null reference from the lookup.
                 if (ctor == null)
                     throw new PexlaException("Class " + (wrapperClass == null ? "null" : wrapperClass.FullName) + " has no public wrap constructor (key, id)");
                 try

@@ -243,6 +243,10 @@ namespace QuarnEngine.SocialPlatforms.GameCenter
             ScoreBoard scoreBoard = (ScoreBoard)board;
             GcLeaderboard gcBoard = new GcLeaderboard(scoreBoard);
             m_GcBoards.Add(gcBoard);
+            // A board filtered to some users loads those users' scores (the native side then
+            // takes the first ten ranks); a board without a filter loads its own range and
+            // scopes. Loading every board through the users' form would load nothing for a
+            // board that names no users.
             string[] userIDs = scoreBoard.GetUserFilter();
             if (userIDs != null && userIDs.Length > 0)
                 gcBoard.Internal_LoadScoresWithUsers(board.id, (int)board.timeScope, userIDs);

@@ -30,6 +30,22 @@ namespace QuarnTests
         }
 
         [Test]
+        public static void HeldObjectsCompareByWhatTheyHold()
+        {
+            string text = "held", copy = new string(new char[] { 'h', 'e', 'l', 'd' });
+            HeldObject a = new HeldObject(text), b = new HeldObject(copy);
+            Assert.IsTrue(a.Equals(b) && a.GetHashCode() == b.GetHashCode(), "equal texts: equal, one hash");
+            Assert.IsFalse(a.Equals(new HeldObject("other")), "other text");
+            Assert.IsFalse(a.Equals(new HeldObject(null)) || new HeldObject(null).Equals(a), "a text and null");
+            Assert.IsFalse(a.Equals(text), "the held text itself is no holder");
+            HeldObject none = new HeldObject(null), again = new HeldObject(null);
+            Assert.IsTrue(none.Equals(again), "two nulls are equal");
+            var table = new System.Collections.Hashtable();
+            table[none] = 1;
+            Assert.IsTrue(table.ContainsKey(again), "so a table finds a holder of null by another");
+        }
+
+        [Test]
         public static void BoundsSpanCentreMinusExtentsToCentrePlusExtents()
         {
             Bounds b = new Bounds(new Vector3(1, 2, 3), new Vector3(2, 4, 6));

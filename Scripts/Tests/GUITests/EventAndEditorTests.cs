@@ -170,7 +170,7 @@ namespace QuarnTests
                 Assert.IsTrue(editor.Paste(), "pasted");
                 Assert.AreEqual(".copy.", editor.content.text, "at the cursor");
                 editor = Editor("secret", 0, 6);
-                editor.isPasswordField = true;
+                editor.isPassword = true;
                 Assert.IsFalse(editor.Cut(), "a password field does not cut");
                 Assert.AreEqual("secret", editor.content.text, "nor delete");
             }

@@ -180,6 +180,49 @@ namespace QuarnTests
             }
         }
 
+        // Holding the trough pages toward the pointer: one page (0.9 of the size) at the press,
+        // the next after 250 ms, then one per 30 ms until the thumb lies under the pointer, and
+        // back again when the pointer, still pressed, goes to the thumb's other side.
+        [Test]
+        public static IEnumerator AHeldTroughPagesTowardThePointerUntilTheThumbIsUnderIt()
+        {
+            using (TestClock clock = new TestClock())
+            {
+                float value = 0;
+                GUIProbe.Make(() => { value = GUI.HorizontalScrollbar(new Rect(20, 20, 200, 15), value, 10, 0, 100); });
+                yield return null;
+                PlayerHooks.Press(160, 27);
+                yield return null; // the press pages at once
+                Assert.AreEqual(9f, value, "one page at the press");
+                yield return null;
+                Assert.AreEqual(9f, value, "no repaint pages before 250 ms");
+                clock.now += 0.26;
+                yield return null;
+                Assert.AreEqual(18f, value, "the next at 250 ms");
+                clock.now += 0.01;
+                yield return null;
+                Assert.AreEqual(18f, value, "none within 30 ms");
+                float before = value;
+                for (int step = 0; step < 12; ++step)
+                {
+                    clock.now += 0.035;
+                    yield return null;
+                    Assert.IsTrue(value == before || value == before + 9f || value == 90f, "a page at a time: " + before + " to " + value);
+                    before = value;
+                }
+                Assert.IsTrue(value > 50f && value < 90f, "stopped under the pointer, short of the end: " + value);
+                float stopped = value;
+                PlayerHooks.Drag(40, 27, -120, 0); // still held, the pointer goes back past the thumb
+                yield return null;
+                Assert.AreEqual(stopped - 9f, value, "a page back toward the pointer, its time having come");
+                clock.now += 0.035;
+                yield return null;
+                Assert.AreEqual(stopped - 18f, value, "and another 30 ms later");
+                PlayerHooks.Release(40, 27);
+                yield return null;
+            }
+        }
+
         [Test]
         public static IEnumerator TheWheelAndScrollToReachTheViewsEnd()
         {
